@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Time texts (HH.MM, optional leading "-" for durations, empty = no value),
+// signed minutes and date-time values (days since 30 December 1899).
+// The separator is always the point, whatever the locale says.
+
+// Signed minutes of a time text; "" and "00.00" are 0. Throws ConversionError
+// when the hours or minutes are not integers.
+int TimeToMinutes(const QString &text);
+
+// Time text of signed minutes: 90 → "01.30", -5 → "-00.05", 6000 → "100.00".
+QString MinutesToTime(int minutes);
+
+// Completes a typed time ("8" → "08.00", "8,5" → "08.50", ".5" → "00.50").
+// With validation on, a result that is no time of day shows "Keine Zeit"
+// through the message interface and gives the empty text.
+QString NormalizeTimeInput(const QString &typed, bool validationOff);
+
+// Time text of a duration given as a date-time value: whole days count as
+// 24 hours each, seconds are dropped (1.25 → "30.00").
+QString DateTimeToTimeText(double dateTimeValue);
+
+// Fraction of a day of a time of day "H.MM", "HH.MM" or "HH.MM.SS".
+// Throws ConversionError "''<text>'' ist keine gültige Zeitangabe" for
+// anything else (empty, 24.00, 12.60, letters).
+double TimeTextToDateTime(const QString &text);
+
+// True when TimeTextToDateTime would accept the text.
+bool IsTimeOfDayText(const QString &text);
+
+// Date-time values: days since 30 December 1899 00:00.
+constexpr double kMinuteAsDateTime = 1.0 / 1440.0;
+QDate DateTimeEpoch();
+double DateToDateTimeValue(const QDate &date);
+double DateTimeToDateTimeValue(const QDateTime &dateTime);
+QDate DateTimeValueToDate(double value);
+QDateTime DateTimeValueToDateTime(double value);
+
+// Whole minutes of a date-time value used as a duration (rounded).
+int DateTimeToMinutes(double value);
+double MinutesToDateTime(int minutes);
