@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/database_kind.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The logical per-employee tables.
+enum class EmployeeTable {
+    DayEntries,  // Eingabedaten / ID<n>E
+    Settlements, // Abrechnung / ID<n>A
+    YearData,    // Daten / ID<n>D
+    Breaks,      // Pausen (shared in kind 3)
+};
+
+// Which connection holds a table: the main database (verwcon) or the
+// employee's data (DataCon: the employee file in kind 0, the main database
+// otherwise).
+enum class ConnectionRole { Main, EmployeeData };
+
+// A statement with its bound values.
+struct BoundQuery {
+    QString sql;
+    QVariantMap values;
+};
+
+// The one rule by which every query reaches one employee's rows for the
+// current database kind. Conditions use named placeholders; the employee
+// condition is appended as " and uid=:uid" where the kind needs it.
+class EmployeeData
+{
+public:
+    EmployeeData(DatabaseKind kind, int employeeId);
+
+    DatabaseKind kind() const { return m_kind; }
+    int employeeId() const { return m_employeeId; }
+
+    QString table(EmployeeTable table) const;
+    ConnectionRole connection(EmployeeTable table) const;
+    bool needsUidCondition(EmployeeTable table) const;
+
+    // "Select * from <table> where <condition>[ and uid=:uid][ <tail>]".
+    // `condition` is a fixed text with named placeholders, e.g.
+    // "AJahr=:AJahr and kwoche=:kwoche"; `tail` is e.g. "order by lfdnr".
+    BoundQuery select(EmployeeTable table, const QString &condition, QVariantMap values,
+                      const QString &tail = {}) const;
+    // "Select <columns> from …" with the same rule.
+    BoundQuery selectColumns(EmployeeTable table, const QString &columns, const QString &condition,
+                             QVariantMap values, const QString &tail = {}) const;
+    // "Update <table> set <assignments> where <condition>[ and uid=:uid]".
+    BoundQuery update(EmployeeTable table, const QString &assignments, const QString &condition,
+                      QVariantMap values) const;
+    // "Delete from <table> where <condition>[ and uid=:uid]".
+    BoundQuery remove(EmployeeTable table, const QString &condition, QVariantMap values) const;
+    // "Insert into <table> (<columns>) values (:<column>, …)"; uid is always
+    // written, also where the rule needs no uid condition.
+    BoundQuery insert(EmployeeTable table, QVariantMap values) const;
+
+private:
+    QString where(EmployeeTable table, const QString &condition, QVariantMap &values) const;
+
+    DatabaseKind m_kind;
+    int m_employeeId;
+};
+
+// The tables that exist per employee in kind 3: ID<n>E, ID<n>U, ID<n>D, ID<n>A.
+QStringList PerEmployeeTableNames(int employeeId);
+// The CREATE TABLE statements of those tables, line by line, in that order.
+QList<QStringList> PerEmployeeCreateStatements(int employeeId);
+
+// Refuses logon names that would leave the database folder as a file name
+// (path separators, "..", control characters, empty). Empty text when the
+// name is usable, otherwise the German message to show.
+QString LogonNameFileProblem(const QString &logonName);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/connection_settings.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <memory>
+
+// What differs between the engines behind the database kinds: the Qt driver,
+// how a connection is opened, the statements the engine needs translated and
+// how it reports that an object exists already.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    virtual QString qtDriverName() const = 0;
+    // Sets database name, host, credentials and options on a fresh connection.
+    // `file` is the database file for the embedded engine (ignored otherwise).
+    virtual void configure(QSqlDatabase &db, const ConnectionSettings &settings, const QString &file) const = 0;
+    // A statement written for this kind's dialect, made runnable on the engine.
+    virtual QString translate(const QString &statement) const { return statement; }
+    // True when the error says the table, column, index or key exists already.
+    virtual bool reportsExistingObject(const QSqlError &error) const = 0;
+    // True when the error says the server refused the credentials.
+    virtual bool reportsLogonFailure(const QSqlError &error) const = 0;
+};
+
+// kind 0 → SQLite files, kind 2 → MariaDB/MySQL, kinds 1 and 3 → SQL Server over ODBC.
+std::unique_ptr<Engine> EngineForKind(DatabaseKind kind);
+
+// Quoting of a value inside an ODBC connection string ({…} with } doubled).
+QString OdbcConnectionValue(const QString &value);

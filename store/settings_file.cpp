@@ -1,0 +1,107 @@
+#include "store/settings_file.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+QString PathFromEnvironment(const char *variable, const QString &fallback)
+{
+    const QString named = qEnvironmentVariable(variable);
+    return named.isEmpty() ? fallback : named;
+}
+
+} // namespace
+
+QString MachineSettingsFilePath()
+{
+    return PathFromEnvironment("VELKOR_MACHINE_SETTINGS", QStringLiteral("/etc/xdg/Fennick-Net/Velkor6.conf"));
+}
+
+QString UserSettingsFilePath()
+{
+    return PathFromEnvironment("VELKOR_USER_SETTINGS",
+                               QDir::homePath() + QStringLiteral("/.config/Fennick-Net/Velkor6.conf"));
+}
+
+SettingsFile::SettingsFile(const QString &path)
+    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
+{
+}
+
+SettingsFile::~SettingsFile() = default;
+
+QString SettingsFile::path() const
+{
+    return m_settings->fileName();
+}
+
+QStringList SettingsFile::storedSpellings(const QString &name) const
+{
+    QStringList spellings;
+    for (const QString &key : m_settings->childKeys()) {
+        if (key == name)
+            spellings.prepend(key);
+        else if (key.compare(name, Qt::CaseInsensitive) == 0)
+            spellings.append(key);
+    }
+    return spellings;
+}
+
+std::optional<QString> SettingsFile::value(const QString &name) const
+{
+    const QStringList spellings = storedSpellings(name);
+    if (spellings.isEmpty())
+        return std::nullopt;
+    const QVariant stored = m_settings->value(spellings.first());
+    // An unquoted "host,1433" is read by the INI parser as a list of two.
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
+}
+
+QString SettingsFile::text(const QString &name) const
+{
+    return value(name).value_or(QString());
+}
+
+std::optional<int> SettingsFile::integer(const QString &name) const
+{
+    const std::optional<QString> stored = value(name);
+    if (!stored)
+        return std::nullopt;
+    bool isNumber = false;
+    const int number = stored->trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return number;
+}
+
+bool SettingsFile::setValue(const QString &name, const QString &value)
+{
+    QStringList spellings = storedSpellings(name);
+    const QString key = spellings.isEmpty() ? name : spellings.takeFirst();
+    // Other spellings of the same name would otherwise shadow or be shadowed.
+    for (const QString &duplicate : spellings)
+        m_settings->remove(duplicate);
+    m_settings->setValue(key, value);
+    return flush();
+}
+
+bool SettingsFile::setInteger(const QString &name, int value)
+{
+    return setValue(name, QString::number(value));
+}
+
+bool SettingsFile::remove(const QString &name)
+{
+    for (const QString &key : storedSpellings(name))
+        m_settings->remove(key);
+    return flush();
+}
+
+bool SettingsFile::flush()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}

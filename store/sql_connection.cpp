@@ -1,0 +1,178 @@
+#include "store/sql_connection.h"
+
+#include "core/app_error.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace {
+
+QString describe(const QSqlError &error)
+{
+    return error.text().trimmed();
+}
+
+[[noreturn]] void throwDatabaseError(const QSqlError &error, const QString &sql)
+{
+    throw AppError(AppError::Kind::Database, describe(error), sql);
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(QString name) : m_name(std::move(name)), m_engine(EngineForKind(DatabaseKind::Access)) {}
+
+SqlConnection::~SqlConnection()
+{
+    close();
+}
+
+void SqlConnection::open(const ConnectionSettings &settings, const QString &file, bool createFile)
+{
+    close();
+    m_kind = settings.kind;
+    m_engine = EngineForKind(settings.kind);
+    m_file = settings.kind == DatabaseKind::Access ? file : QString();
+    if (settings.kind == DatabaseKind::Access && !createFile && !QFileInfo::exists(file))
+        throw AppError(AppError::Kind::Connection,
+                       QStringLiteral("ConnectionOpen: Die Datenbankdatei \"%1\" wurde nicht gefunden.").arg(file));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_engine->qtDriverName(), m_name);
+    if (!db.isValid())
+        throw AppError(AppError::Kind::Connection,
+                       QStringLiteral("ConnectionOpen: Der Datenbanktreiber %1 ist nicht installiert.")
+                           .arg(m_engine->qtDriverName()));
+    m_engine->configure(db, settings, file);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const bool logon = m_engine->reportsLogonFailure(error);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        if (logon)
+            throw AppError(AppError::Kind::DatabaseLogon,
+                           QStringLiteral("Fehler bei der Anmeldung für den Benutzer \"%1\": %2")
+                               .arg(settings.user, describe(error)));
+        throw AppError(AppError::Kind::Connection, QStringLiteral("ConnectionOpen: ") + describe(error));
+    }
+    if (settings.kind == DatabaseKind::Access)
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+void SqlConnection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool SqlConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase SqlConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database());
+    const QString text = m_engine->translate(sql);
+    if (!query.prepare(text))
+        throwDatabaseError(query.lastError(), text);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    execPrepared(query);
+    return query;
+}
+
+QSqlQuery SqlConnection::exec(const QString &sql, const QVariantMap &namedValues)
+{
+    QSqlQuery query(database());
+    const QString text = m_engine->translate(sql);
+    if (!query.prepare(text))
+        throwDatabaseError(query.lastError(), text);
+    for (auto it = namedValues.cbegin(); it != namedValues.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    execPrepared(query);
+    return query;
+}
+
+QSqlQuery SqlConnection::prepare(const QString &sql)
+{
+    QSqlQuery query(database());
+    const QString text = m_engine->translate(sql);
+    if (!query.prepare(text))
+        throwDatabaseError(query.lastError(), text);
+    return query;
+}
+
+void SqlConnection::execPrepared(QSqlQuery &query)
+{
+    if (!query.exec())
+        throwDatabaseError(query.lastError(), query.lastQuery());
+}
+
+bool SqlConnection::tryStatement(const QStringList &lines, QString &errorText, QSqlError *error)
+{
+    QSqlQuery query(database());
+    const QString text = m_engine->translate(lines.join(QLatin1Char('\n')));
+    if (query.exec(text)) {
+        errorText.clear();
+        return true;
+    }
+    errorText = describe(query.lastError());
+    if (error)
+        *error = query.lastError();
+    return false;
+}
+
+void SqlConnection::transaction()
+{
+    if (!database().transaction())
+        throwDatabaseError(database().lastError(), QStringLiteral("BEGIN"));
+}
+
+void SqlConnection::commit()
+{
+    if (!database().commit())
+        throwDatabaseError(database().lastError(), QStringLiteral("COMMIT"));
+}
+
+void SqlConnection::rollback()
+{
+    database().rollback();
+}
+
+QStringList SqlConnection::tables() const
+{
+    return database().tables(QSql::Tables);
+}
+
+TransactionGuard::TransactionGuard(SqlConnection &connection) : m_connection(connection)
+{
+    m_connection.transaction();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void TransactionGuard::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}
+
+QVariant FirstValue(QSqlQuery &query)
+{
+    return query.next() ? query.value(0) : QVariant();
+}
