@@ -127,6 +127,15 @@ BoundQuery EmployeeData::insert(EmployeeTable table, QVariantMap values) const
     return {sql, values};
 }
 
+BoundBatch EmployeeData::insertMany(EmployeeTable table, QList<QVariantMap> rows) const
+{
+    if (rows.isEmpty())
+        return {};
+    for (QVariantMap &row : rows)
+        row.insert(QStringLiteral("uid"), m_employeeId);
+    return {insert(table, rows.front()).sql, std::move(rows)};
+}
+
 QStringList PerEmployeeTableNames(int employeeId)
 {
     const QString id = QString::number(employeeId);

@@ -25,6 +25,12 @@ struct BoundQuery {
     QVariantMap values;
 };
 
+// One statement to run once per set of values (bulk writers).
+struct BoundBatch {
+    QString sql;
+    QList<QVariantMap> rows;
+};
+
 // The one rule by which every query reaches one employee's rows for the
 // current database kind. Conditions use named placeholders; the employee
 // condition is appended as " and uid=:uid" where the kind needs it.
@@ -56,6 +62,8 @@ public:
     // "Insert into <table> (<columns>) values (:<column>, …)"; uid is always
     // written, also where the rule needs no uid condition.
     BoundQuery insert(EmployeeTable table, QVariantMap values) const;
+    // The same for many rows with the same columns, prepared once.
+    BoundBatch insertMany(EmployeeTable table, QList<QVariantMap> rows) const;
 
 private:
     QString where(EmployeeTable table, const QString &condition, QVariantMap &values) const;

@@ -104,6 +104,18 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantMap &namedValues
     return query;
 }
 
+void SqlConnection::execBatch(const BoundBatch &batch)
+{
+    if (batch.rows.isEmpty())
+        return;
+    QSqlQuery query = prepare(batch.sql);
+    for (const QVariantMap &row : batch.rows) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        execPrepared(query);
+    }
+}
+
 QSqlQuery SqlConnection::prepare(const QString &sql)
 {
     QSqlQuery query(database());

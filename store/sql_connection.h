@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/connection_settings.h"
+#include "store/employee_data.h"
 #include "store/engine.h"
 
 #include <QSqlDatabase>
@@ -39,6 +40,8 @@ public:
     // AppError(Database) with the engine's message and the statement on error.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlQuery exec(const QString &sql, const QVariantMap &namedValues);
+    // Runs the batch's statement once per row, prepared once.
+    void execBatch(const BoundBatch &batch);
     // A prepared statement to execute many times with different values.
     QSqlQuery prepare(const QString &sql);
     static void execPrepared(QSqlQuery &query);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/connection_settings.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A scratch database for a benchmark: an embedded file in a temporary folder,
+// or a new schema on the MariaDB server named by VELKOR_TEST_MYSQL.
+class BenchDatabase
+{
+public:
+    enum class Engine { Sqlite, MariaDb };
+    explicit BenchDatabase(Engine engine);
+    ~BenchDatabase();
+    bool available() const { return m_available; }
+    const ConnectionSettings &settings() const { return m_settings; }
+
+private:
+    Engine m_engine;
+    bool m_available = false;
+    ConnectionSettings m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
