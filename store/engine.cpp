@@ -67,6 +67,11 @@ public:
         return text;
     }
 
+    QString updateFirstRowStatement(const QString &table, const QString &column) const override
+    {
+        return QStringLiteral("Update %1 set %2=? where rowid=(select min(rowid) from %1)").arg(table, column);
+    }
+
     bool reportsExistingObject(const QSqlError &error) const override
     {
         const QString message = error.databaseText();
@@ -101,6 +106,11 @@ public:
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
 
+    QString updateFirstRowStatement(const QString &table, const QString &column) const override
+    {
+        return QStringLiteral("Update %1 set %2=? limit 1").arg(table, column);
+    }
+
     bool reportsExistingObject(const QSqlError &error) const override
     {
         static const QStringList existing = {QStringLiteral("1050"), QStringLiteral("1060"), QStringLiteral("1061"),
@@ -129,6 +139,11 @@ public:
                                                             OdbcConnectionValue(settings.password));
         connection += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         db.setDatabaseName(connection);
+    }
+
+    QString updateFirstRowStatement(const QString &table, const QString &column) const override
+    {
+        return QStringLiteral("Update top (1) %1 set %2=?").arg(table, column);
     }
 
     bool reportsExistingObject(const QSqlError &error) const override

@@ -21,6 +21,8 @@ public:
     virtual void configure(QSqlDatabase &db, const ConnectionSettings &settings, const QString &file) const = 0;
     // A statement written for this kind's dialect, made runnable on the engine.
     virtual QString translate(const QString &statement) const { return statement; }
+    // "Update <table> set <column>=?" limited to the table's first row.
+    virtual QString updateFirstRowStatement(const QString &table, const QString &column) const = 0;
     // True when the error says the table, column, index or key exists already.
     virtual bool reportsExistingObject(const QSqlError &error) const = 0;
     // True when the error says the server refused the credentials.

@@ -164,7 +164,10 @@ void SqlConnection::rollback()
 
 QStringList SqlConnection::tables() const
 {
-    return database().tables(QSql::Tables);
+    QStringList tables = database().tables(QSql::Tables);
+    // The embedded engine's own bookkeeping is no table of ours.
+    tables.removeIf([](const QString &name) { return name.startsWith(QLatin1String("sqlite_")); });
+    return tables;
 }
 
 TransactionGuard::TransactionGuard(SqlConnection &connection) : m_connection(connection)

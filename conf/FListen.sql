@@ -1,0 +1,18 @@
+SET IDENTITY_INSERT FListen ON;
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (1, N'Baden-Württemberg', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (2, N'Bayern', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (3, N'Berlin', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (4, N'Brandenburg', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (5, N'Bremen', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (6, N'Hamburg', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (7, N'Hessen', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (8, N'Mecklenburg-Vorpommern', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (9, N'Niedersachsen', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (10, N'Nordrhein-Westfalen', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (11, N'Rheinland-Pfalz', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (12, N'Saarland', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (13, N'Sachsen', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (14, N'Sachsen-Anhalt', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (15, N'Schleswig-Holstein', 1);
+INSERT INTO FListen (ID, Bezeichnung, Standard) VALUES (16, N'Thüringen', 1);
+SET IDENTITY_INSERT FListen OFF;

@@ -1,0 +1,4 @@
+SET IDENTITY_INSERT [rights] ON;
+INSERT INTO [rights] ([ID], [Title], [PrintData], [export], [style], [ma_new], [ma_change], [ma_del], [ma_view], [ma_password], [ma_uebertrag], [ma_ueberstunden], [ma_lock], [ma_unlock], [grp_new], [grp_change], [grp_del], [conf_abwesenheiten], [conf_feiertage], [conf_aufschlaege], [conf_zeitdef], [conf_other], [editweeks], [editmonths]) VALUES (1, N'Gruppenverwalter', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1);
+INSERT INTO [rights] ([ID], [Title], [PrintData], [export], [style], [ma_new], [ma_change], [ma_del], [ma_view], [ma_password], [ma_uebertrag], [ma_ueberstunden], [ma_lock], [ma_unlock], [grp_new], [grp_change], [grp_del], [conf_abwesenheiten], [conf_feiertage], [conf_aufschlaege], [conf_zeitdef], [conf_other], [editweeks], [editmonths]) VALUES (2, N'Administrator', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1);
+SET IDENTITY_INSERT [rights] OFF;

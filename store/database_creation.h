@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/schema_description.h"
+
+#include <QString>
+#include <QStringList>
+
+class SqlConnection;
+
+// The tables that the embedded kind keeps in each employee's file (and in
+// the template "leer.mdb") instead of the main file.
+const QStringList &EmployeeFileTables();
+
+// Creates the described tables on the connection, each in one statement
+// with the column texts of the connection's dialect, then its key, then runs
+// its data file from `confFolder` when it has one. `only` limits the tables
+// (empty: all). Throws AppError with the failing table's name on error.
+void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription &description,
+                           const QString &confFolder, const QStringList &only = {},
+                           const QStringList &except = {});
+
+struct EmbeddedDatabaseRequest {
+    QString folder;             // where verwaltung.mdb and leer.mdb go
+    QString confFolder;         // database.ini and the data files
+    QString adminPasswordHash;  // stored in newpass of the administrator
+};
+
+// Creates "verwaltung.mdb" and the template "leer.mdb" in a folder that
+// holds neither yet. The administrator's password counts as expired, so the
+// first logon asks for a new one. Everything or nothing: on failure the two
+// files are removed again.
+void CreateEmbeddedDatabase(const EmbeddedDatabaseRequest &request);
+
+// The conf folder beside the program ("../conf" relative to its folder),
+// or VELKOR_CONF_DIR when set.
+QString DefaultConfFolder();
