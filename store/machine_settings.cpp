@@ -2,6 +2,7 @@
 
 #include "store/secret_box.h"
 #include "store/settings_file.h"
+#include "store/tdm.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ const ServerValueNames &SqlServerNamesInUse(const SettingsFile &machine)
 }
 
 } // namespace
-
-QString WithTrailingSeparator(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
 
 ConnectionSettings ReadConnectionSettings(const SettingsFile &machine)
 {
