@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+// Actions of the program that need no window:
+//   velkor --create-database <folder>
+//     creates the embedded database there (administrator password from
+//     VELKOR_ADMIN_PASSWORD) and points the machine settings at it.
+// Returns the exit code when the arguments named such an action.
+std::optional<int> RunCommandLineAction(const QStringList &arguments);
