@@ -1,0 +1,148 @@
+#include "calc/working_time_rules.h"
+
+#include "calc/time_values.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+QVariant column(const QVariantMap &columns, const QString &name)
+{
+    for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+bool isEmptyValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+QString textColumn(const QVariantMap &columns, const QString &name)
+{
+    const QVariant value = column(columns, name);
+    return isEmptyValue(value) ? QString() : value.toString();
+}
+
+int integerColumn(const QVariantMap &columns, const QString &name, int whenEmpty)
+{
+    const QVariant value = column(columns, name);
+    if (isEmptyValue(value))
+        return whenEmpty;
+    bool ok = false;
+    const int result = value.toString().trimmed().toInt(&ok);
+    return ok ? result : whenEmpty;
+}
+
+bool booleanColumn(const QVariantMap &columns, const QString &name, bool whenEmpty)
+{
+    const QVariant value = column(columns, name);
+    if (isEmptyValue(value))
+        return whenEmpty;
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? number != 0 : whenEmpty;
+}
+
+// A time of day or short duration as a date-time value; 0 when empty or unreadable.
+double dateTimeColumn(const QVariantMap &columns, const QString &name)
+{
+    const QVariant value = column(columns, name);
+    if (isEmptyValue(value))
+        return 0;
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return DateTimeToDateTimeValue(value.toDateTime());
+    case QMetaType::QTime:
+        return value.toTime().msecsSinceStartOfDay() / 86'400'000.0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toDouble();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (IsTimeOfDayText(text))
+        return TimeTextToDateTime(text);
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (ok)
+        return number;
+    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+    if (dateTime.isValid())
+        return DateTimeToDateTimeValue(dateTime);
+    const QTime time = QTime::fromString(text, Qt::ISODate);
+    if (time.isValid())
+        return time.msecsSinceStartOfDay() / 86'400'000.0;
+    return 0;
+}
+
+} // namespace
+
+WorkingTimeRules WorkingTimeRules::fromColumns(const QVariantMap &columns)
+{
+    WorkingTimeRules rules;
+    rules.Veranstaltungszeile = booleanColumn(columns, QStringLiteral("Veranstaltungszeile"), true);
+    rules.MaxTagesstunden = textColumn(columns, QStringLiteral("MaxTagesstunden"));
+    rules.MaxAction = integerColumn(columns, QStringLiteral("MaxAction"), 2);
+    rules.MinPause = textColumn(columns, QStringLiteral("MinPause"));
+    rules.MinPauseabends = dateTimeColumn(columns, QStringLiteral("MinPauseabends"));
+    rules.MaxMinSchwanger = textColumn(columns, QStringLiteral("MaxMinSchwanger"));
+    rules.maxBlockeingabe = textColumn(columns, QStringLiteral("maxBlockeingabe"));
+    rules.BeginnGrenzzeit = textColumn(columns, QStringLiteral("BeginnGrenzzeit"));
+    rules.EndeGrenzzeit = textColumn(columns, QStringLiteral("EndeGrenzzeit"));
+    rules.Grenzzeitaction = integerColumn(columns, QStringLiteral("Grenzzeitaction"), 2);
+    rules.firstminsumme = dateTimeColumn(columns, QStringLiteral("firstminsumme"));
+    rules.firstminpause = dateTimeColumn(columns, QStringLiteral("firstminpause"));
+    rules.secminsumme = dateTimeColumn(columns, QStringLiteral("secminsumme"));
+    rules.secminpause = dateTimeColumn(columns, QStringLiteral("secminpause"));
+    return rules;
+}
+
+WorkingTimeRules WorkingTimeRules::fromSettings(const QString &mittag, const QString &maxh, const QString &mszeit,
+                                                const QString &maxblock)
+{
+    WorkingTimeRules rules;
+    rules.MinPause = mittag;
+    rules.MaxTagesstunden = maxh;
+    rules.MaxMinSchwanger = mszeit;
+    rules.maxBlockeingabe = maxblock;
+    return rules;
+}
+
+QStringList UnusableRuleValues(const WorkingTimeRules &rules)
+{
+    QStringList labels;
+    const auto required = [&labels](const QString &value, const char *label) {
+        if (!IsTimeOfDayText(value))
+            labels << QString::fromUtf8(label);
+    };
+    const auto optional = [&labels](const QString &value, const char *label) {
+        if (!value.isEmpty() && !IsTimeOfDayText(value))
+            labels << QString::fromUtf8(label);
+    };
+    required(rules.BeginnGrenzzeit, "Beginn Grenzzeit");
+    required(rules.EndeGrenzzeit, "Ende Grenzzeit");
+    required(rules.maxBlockeingabe, "Max. Blockeingabe");
+    optional(rules.MinPause, "Mindestlänge Pause Mittags");
+    optional(rules.MaxTagesstunden, "Max. Tagesstunden");
+    return labels;
+}
+
+QString UnusableRuleValuesMessage(const QStringList &labels)
+{
+    return QStringLiteral("Die Zeitdefinition des Mitarbeiters ist unvollständig oder fehlerhaft (%1). "
+                          "Diese Regeln werden nicht angewendet, bis die Zeitdefinition ergänzt ist.")
+        .arg(labels.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The rule values of one `Zeitdefinitionen` row as the day
+// computation applies them to the shown employee. The
+// members carry the column names; their initial values are the defaults the
+// system uses for an empty column.
+struct WorkingTimeRules {
+    bool Veranstaltungszeile = true; // event row shown and counted (true when empty)
+    QString MaxTagesstunden;         // maximum day hours, time text; empty = no maximum
+    int MaxAction = 2;               // 1 message only, 2 day total emptied, 3 total cut to the maximum
+    QString MinPause;                // minimum midday gap, time text; also the `autopause` deduction
+    double MinPauseabends = 0;       // minimum evening gap as a date-time value (0 when empty)
+    QString MaxMinSchwanger;         // maximum for minors and pregnant employees: stored, applied by no rule
+    QString maxBlockeingabe;         // maximum length of one block, time text
+    QString BeginnGrenzzeit;         // release window start, time of day
+    QString EndeGrenzzeit;           // release window end, time of day
+    int Grenzzeitaction = 2;         // 1 message only, 2 sums emptied, 3 times moved into the window
+    double firstminsumme = 0;        // first threshold of worked time (date-time value)
+    double firstminpause = 0;        // minimum break total from the first threshold on
+    double secminsumme = 0;          // second threshold
+    double secminpause = 0;          // minimum break total from the second threshold on
+
+    // The row read from the database, keyed by column name (any case). A
+    // missing or null column, an empty text and a value that cannot be read
+    // give the default above. Date-time columns accept a QDateTime, a QTime,
+    // a number of days, or a time text; `MinPauseabends` is a time text.
+    static WorkingTimeRules fromColumns(const QVariantMap &columns);
+
+    // The start-up values from the settings row of `config`, used
+    // until an employee is opened: `mittag`, `maxh`, `mszeit`, `maxblock`.
+    static WorkingTimeRules fromSettings(const QString &mittag, const QString &maxh, const QString &mszeit,
+                                         const QString &maxblock);
+
+    bool operator==(const WorkingTimeRules &) const = default;
+};
+
+// The dialog labels (without colon) of the time texts of `rules` that the day
+// computation parses but could not: an empty or invalid release window limit or
+// block maximum, and a midday minimum or maximum day hours that are set but no
+// time. Empty when the definition is complete.
+QStringList UnusableRuleValues(const WorkingTimeRules &rules);
+
+// The one message the day computation shows (through `ShowEntryError`) when it
+// needs a rule value listed by UnusableRuleValues. The rules concerned are then
+// not applied for that save, instead of every save failing on a conversion error.
+QString UnusableRuleValuesMessage(const QStringList &labels);
