@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+class QPushButton;
+
+// The panel in the middle of the main window that asks for user id and
+// password while nobody is logged on. It only collects the input; the
+// session code checks it.
+class LogonPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit LogonPanel(QWidget *parent = nullptr);
+
+    QString userId() const;
+    QString password() const;
+
+    QLineEdit *userIdEdit() const;
+    QLineEdit *passwordEdit() const;
+    QPushButton *logonButton() const;  // "&Anmelden"
+    QPushButton *cancelButton() const; // "A&bbrechen"
+
+    void clearFields();
+    void focusUserId();
+    void focusPassword();
+
+signals:
+    void logonRequested();
+    void cancelRequested();
+
+private:
+    QLineEdit *m_userId;
+    QLineEdit *m_password;
+    QPushButton *m_logon;
+    QPushButton *m_cancel;
+};
