@@ -1,14 +1,23 @@
+#include "app/command_line.h"
 #include "app/entry_grid_view.h"
 #include "app/info_panels.h"
+#include "app/main_controller.h"
 #include "app/main_window.h"
 #include "app/period_bar.h"
 #include "app/ribbon.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QIcon>
 #include <QStandardItemModel>
 #include <QStringList>
+
+#include "core/user_messages.h"
+#include "store/database_creation.h"
+#include "store/settings_file.h"
 
 namespace {
 
@@ -69,8 +78,46 @@ void ShowDemoLayout(TForm1 &window, QStandardItemModel &model)
 
 } // namespace
 
+// The message boxes of the program: German buttons, one for each kind.
+class DialogMessages final : public UserMessages
+{
+public:
+    void error(const QString &title, const QString &text) override { show(QMessageBox::Critical, title, text); }
+    void information(const QString &title, const QString &text) override { show(QMessageBox::Information, title, text); }
+    void warning(const QString &title, const QString &text) override { show(QMessageBox::Warning, title, text); }
+    bool question(const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Ja"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("&Nein"));
+        return box.exec() == QMessageBox::Yes;
+    }
+
+private:
+    static void show(QMessageBox::Icon icon, const QString &title, const QString &text)
+    {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+};
+
+QString ChooseMainDatabaseFile()
+{
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Datenbank wählen"),
+                                        QCoreApplication::applicationDirPath(),
+                                        QStringLiteral("Velkor-Datenbank (verwaltung.mdb)"));
+}
+
 int main(int argc, char **argv)
 {
+    // Actions without a window need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--create-database") == 0) {
+            QCoreApplication tool(argc, argv);
+            return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QStringLiteral("Fennick-Net"));
@@ -78,10 +125,23 @@ int main(int argc, char **argv)
     // Desktops without an icon theme of their own still get coloured icons.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
+    DialogMessages dialogs;
+    installMessages(&dialogs);
+
     TForm1 window;
     QStandardItemModel demoModel;
-    if (QApplication::arguments().contains(QStringLiteral("--demo-layout")))
+    if (QApplication::arguments().contains(QStringLiteral("--demo-layout"))) {
         ShowDemoLayout(window, demoModel);
+        window.show();
+        return app.exec();
+    }
+
+    SettingsFile machine(MachineSettingsFilePath());
+    MainController controller(window, {&machine, ChooseMainDatabaseFile, DefaultConfFolder()});
+    controller.prepare();
     window.show();
-    return app.exec();
+    QTimer::singleShot(0, &controller, &MainController::firstShow);
+    const int result = app.exec();
+    installMessages(nullptr);
+    return result;
 }

@@ -8,6 +8,7 @@ struct AbsenceType {
     QString name;          // the type's name (for lists and reports)
     QString code;          // `<k>kuerzel`: one character; empty = the slot is unused
     bool credited = false; // `<k>berechnung`: the absence counts as worked time
+    bool listed = false;   // `<k>anzeigepos` = 1 (slots 3 to 14): shown in the absence summaries
 
     bool operator==(const AbsenceType &) const = default;
 };

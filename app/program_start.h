@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/connection_settings.h"
+
+#include <QString>
+#include <functional>
+
+class SettingsFile;
+class TDM;
+struct Session;
+
+// What the start needs from outside: the machine settings and, for a
+// missing embedded database, a way to let the user choose "verwaltung.mdb".
+struct StartEnvironment {
+    SettingsFile *machine = nullptr;
+    // Returns the chosen file, or an empty text when the user cancels.
+    std::function<QString()> chooseMainDatabaseFile;
+    QString confFolder;
+};
+
+// Creation of the main window: reads the connection settings and, for the
+// embedded kind, asks for the folder when "verwaltung.mdb" is missing and
+// stores the chosen folder as "DBPath600".
+ConnectionSettings ReadStartSettings(StartEnvironment &environment);
+
+// The embedded kind's main file is missing: the program closes without
+// connecting.
+bool MainDatabaseMissing(const ConnectionSettings &settings);
+
+enum class StartResult { Ready, Close };
+
+// First show: connects, checks the schema version (asking before an update),
+// reads the settings row and the absence types into the session. Close means
+// the program ends (missing database, update refused).
+StartResult FirstShow(Session &session, TDM &tdm, const ConnectionSettings &settings, const QString &confFolder);
