@@ -11,7 +11,7 @@ ErrorTreatment ClassifyError(AppError::Kind kind, const QString &message)
     if (message.contains(QLatin1String("gesperrt")) && message.contains(QLatin1String("Konto")))
         return ErrorTreatment::AccountLocked;
     if (kind == AppError::Kind::DatabaseLogon ||
-        message.contains(QLatin1String("Fehler bei der Anmeldung für den Benutzer")))
+        message.contains(QStringLiteral("Fehler bei der Anmeldung für den Benutzer")))
         return ErrorTreatment::DatabaseLogon;
     return ErrorTreatment::Record;
 }

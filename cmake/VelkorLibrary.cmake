@@ -33,6 +33,5 @@ function(velkor_test_folder name)
   target_link_libraries(${name} PRIVATE velkor_testsupport ${ARG_DEPENDS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELKOR_CONF_DIR=${PROJECT_SOURCE_DIR}/conf"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -11,6 +11,7 @@ packages=(
   mariadb-server slapd ldap-utils openssl
   tdsodbc unixodbc
   xvfb xauth imagemagick poppler-utils
+  fp-utils
 )
 
 missing=()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "accounts/account_balance.h"
+#include "accounts/account_row_store.h"
+#include "accounts/periods.h"
+#include "accounts/year_service.h"
+
+#include <optional>
+
+class TDM;
+
+// Closing and reopening the shown period ("&Abschließen", "&Zurückziehen")
+// and the recalculation of the working-time account. Each operation writes
+// in one transaction on the connection of the settlement rows and one on the
+// main database; the settlement rows are committed first, so that a failure
+// afterwards leaves only derived values behind that the next recalculation
+// writes again.
+
+// Settings the recalculation of the shown account reads.
+struct AccountSettings {
+    PhaseThresholds thresholds;       // config.gelb, config.rot in minutes
+    AbsenceTypes absenceTypes;        // for counting the absences
+    QString maximumVacationCarryOver; // config.umaxueber
+};
+
+// What `RecalcShownAccount` computed and wrote.
+struct ShownAccountRecalculation {
+    AccountRecalculation account; // balance, phase, carry-over and the rows written
+    AbsenceCountResult absences;
+};
+
+// `RecalcAccount` for employee `employeeId` (read from `Benutzer`) and
+// `year`: the running `KStand` of the year's settlement rows, the year
+// record (`Gesamt`, `Phase`, `Uebertrag`), `Benutzer.KStand` and `Phase`,
+// and the next year's year row with the carry-over.
+AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds);
+
+// The same for the shown employee and year, followed by counting the
+// absences of the year; nothing happens for a year before the employee's
+// entry year (none returned).
+std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const AccountEmployee &employee, int year,
+                                                            const AccountSettings &settings);
+
+// Closing or reopening the shown period.
+struct PeriodClosingRequest {
+    AccountEmployee employee;
+    Period period;
+    ShownPeriodValues shown; // the labels at the moment of the click; reopening reads only the period name
+    AccountSettings settings;
+};
+
+struct PeriodClosingResult {
+    // Set when the period has no settlement row (a damaged year): the error
+    // to show; nothing was written.
+    std::optional<UserNotice> refusal;
+    SettlementRow row;       // the settlement row as written
+    AuditLines audit;        // log type 3; the caller writes it with acting and affected user
+    UserNotice notice;       // the confirmation to show
+    std::optional<ShownAccountRecalculation> recalculation;
+};
+
+PeriodClosingResult CloseShownPeriod(TDM &tdm, const PeriodClosingRequest &request);
+PeriodClosingResult ReopenShownPeriod(TDM &tdm, const PeriodClosingRequest &request);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "accounts/account_row_store.h"
+#include "accounts/year_layout.h"
+#include "calc/absence_types.h"
+
+#include <functional>
+
+class TDM;
+
+// Creating and repairing an employee's account year, and the vacation and
+// absence figures of its year record.
+
+// Progress of a year creation or repair: `done` of `total` weeks written
+// (the "Erstelle Jahresdaten" display).
+using YearProgress = std::function<void(int done, int total)>;
+
+// What a creation or repair did. The audit entry (log type 0) is the
+// caller's to write, with the logged-in user as acting user.
+struct YearWriteResult {
+    bool written = false; // false: the year was complete already, nothing written
+    AuditLines audit;
+    int dayRowsAppended = 0;
+    int settlementRowsAppended = 0; // week and month rows
+};
+
+// Creates the account year: every day, event, week and month row that the
+// year lacks, the year row when missing, and `UAnspruch` of the year record.
+// Two programs that open the same missing year at the same moment create it
+// once: the creation is serialised on the database and the year is looked
+// at again inside the lock; a complete year is left as it is
+// (`written` false). A year that is partly there gets only its missing rows.
+// All or nothing: on any failure no row of the creation remains.
+YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {});
+
+// Appends the rows of the year that do not exist, writes the year row when
+// missing and `UAnspruch` of the year record; always written, with the same
+// audit entry as a creation.
+YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {});
+
+// What counting the absences of a year needs besides the stored rows.
+struct AbsenceCountRequest {
+    AccountEmployee employee;
+    int year = 0; // calendar year counted (`KJahr`)
+    AbsenceTypes absenceTypes;
+    QString maximumVacationCarryOver; // config.umaxueber; "-1" = unlimited
+};
+
+struct AbsenceCountResult {
+    AbsenceCounts counts{};
+    VacationFigures vacation; // entitlement, taken and remaining after counting
+    AbsenceYearUpdate update; // what is written into the year and the next year's record
+};
+
+// Counts without writing: reads the day rows of the calendar year and the
+// year record. Throws ConversionError when the entitlement or the maximum
+// vacation carry-over is no number (an empty maximum included).
+AbsenceCountResult CountAbsencesOf(TDM &tdm, const AbsenceCountRequest &request);
+
+// Writes `Urlaub`, `Abw3` … `Abw14` of the counted year and `VUrlaub`,
+// `UAnspruch` of the next year (inserting records that do not exist). Runs
+// inside the caller's transaction on verwcon.
+void WriteAbsenceCounts(TDM &tdm, int employeeId, const AbsenceYearUpdate &update);
+
+// Counts and writes in one transaction; nothing is written when counting
+// fails.
+AbsenceCountResult CountAbsences(TDM &tdm, const AbsenceCountRequest &request);

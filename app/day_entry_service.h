@@ -1,0 +1,133 @@
+#pragma once
+
+#include "calc/day_computation.h"
+#include "calc/weekly_plans.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct Session;
+
+// Saving a day row of the entry grid, in this order: the day computation
+// `EingabenDSUpdateData` → the field audit `EingabenBeforePost` → the write
+// through the per-employee rule → `EingabenAfterPost`. Also the calculated
+// columns of the grid and the reading of a period's rows.
+
+// One stored row of `Eingabedaten` (or `ID<n>E`) as the entry grid shows and
+// edits it: the columns of the day computation plus key, period and note.
+// `rdvon`, `rdbis`, `rdges` and `MAID` are neither read nor written here.
+struct StoredDayRow {
+    int lfdnr = 0;  // key; identifies the row to write
+    int KWoche = 0; // week number
+    int AJahr = 0;  // settlement year
+    DayEntryRow day;
+    QString Notiz; // day note
+
+    bool operator==(const StoredDayRow &) const = default;
+};
+
+// --- Calculated columns (`EingabenCalcFields`) --------------------------------
+
+struct DayRowCalculatedColumns {
+    QString Datum;    // "Mo-3.2.2014", "Veranst." for the event row, empty when `Tag` is 0
+    QDate realdate;   // the row's calendar date; invalid for the event row
+    QString Soll;     // the employee's standard target of the weekday; empty for the event row
+    int PicNotiz = 0; // 1 when the row has a note
+
+    bool operator==(const DayRowCalculatedColumns &) const = default;
+};
+
+// The calculated columns of a row; `standardPlan` is the shown employee's
+// standard plan (the `Benutzer` columns `Mo` … `So`), whatever plan the
+// period uses.
+DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSchedule &standardPlan);
+
+// --- Reading ------------------------------------------------------------------
+
+// The shown employee's day rows of a settlement week (`AJahr`, `kwoche`) or a
+// calendar month (`KJahr`, `kmonat`) in `lfdnr` order. Event rows are left
+// out when the employee's working-time rule hides them. In kind 0 the data
+// connection is first opened on the employee's file.
+QList<StoredDayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
+QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
+
+// The shown employee's breaks of one day (`Pausen`, `PDatum` = the day at
+// 00:00) in `ID` order, with start, end and length as times of day.
+QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
+
+// A stored date-time value as days since 30 December 1899; 0 for a missing
+// value. Accepts what the engines return for a DATETIME column (a date-time,
+// an ISO text) and plain numbers.
+double StoredDateTimeValue(const QVariant &value);
+
+// --- The computation's context -------------------------------------------------
+
+// What the day computation knows besides the row, taken from the session:
+// the suspend flag, the shown employee's entry date, rules and surcharges,
+// the settings `blockueber` and `autopause`, the absence types, the day's
+// target by the plan rule for the period's plan selection (0 = "Standard",
+// k = plan k of the employee's plan list) and the day's breaks. The event row
+// has no target.
+DayContext DayContextFor(const Session &session, const DayEntryRow &row, int planSelection,
+                         const QList<DayBreak> &breaks);
+
+// --- Field audit (`EingabenBeforePost`) -------------------------------------------
+
+// One column of the row before and after the save, rendered as audit text
+// (integers in decimal, texts as they are, every other type and a missing
+// value as the empty text), in the table's column order.
+struct DayColumnTexts {
+    QString column; // the column name as the database reports it
+    QString oldText;
+    QString newText;
+};
+
+// "Zeiterfassung am " + date + " wurde durchgeführt." followed by one line per
+// changed column: column + ": " + old + " -> " + new, or column + ": " + new
+// when the old text is empty; the latter only when another user changes the
+// employee's row (`ownRow` false). The entry is written only when the list
+// has more than the first line.
+QStringList DayRowAuditLines(const QDate &realdate, const QList<DayColumnTexts> &columns, bool ownRow);
+
+// --- Saving ----------------------------------------------------------------------
+
+// `EingabenAfterPost`: what runs after a row was written, unless the suspend
+// flag is set. The main window recomputes the shown period's totals there.
+using AfterDayRowPost = std::function<void()>;
+
+struct DayRowSaveResult {
+    StoredDayRow written;       // the row as written
+    QList<DayMessage> messages; // rule messages in the order they are shown
+    bool computed = true;       // false when the suspend flag kept the computation from running
+    bool audited = false;       // whether a field audit entry was written
+
+    // `ShowEntryError` texts for the error panel, and the texts of the dialog
+    // box "Eingabefehler:".
+    QStringList entryErrors() const;
+    QStringList dialogErrors() const;
+};
+
+// Saves the edited row of the shown employee. A rule violation never stops
+// the save: its message is returned and the row is written with the
+// affected sums emptied. A start or end that is no time of day throws the
+// ConversionError of the day computation before anything is written (the
+// grid keeps the row in editing). Database errors are thrown as AppError; an
+// `lfdnr` that names no row of the employee throws before anything is
+// written.
+DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int planSelection,
+                            const AfterDayRowPost &afterPost = {});
+
+// --- Day note ("Notizen:") -----------------------------------------------------------
+
+// "Tagesnotiz vom " + date + " wurde bearbeitet:", "Alt:", old note, "Neu:", new note.
+QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QString &newNote);
+
+// Saving the day-note dialog: one audit entry of log type 3 naming the shown
+// employee, with the note's old text (`row.Notiz`) and new text, then the row
+// with the new note is saved by SaveDayRow.
+DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &row, const QString &newNote, int planSelection,
+                             const AfterDayRowPost &afterPost = {});
