@@ -249,7 +249,7 @@ bool ChangedAfterClosing(const QString &recordedDeviation, const QString &differ
     return !recordedDeviation.isEmpty() && recordedDeviation != difference;
 }
 
-WeeklyPlanChoice WeeklyPlanChoiceFor(const SettlementRow &weekRow, const QList<WeeklyPlan> &plans)
+WeeklyPlanChoice WeeklyPlanChoiceFor(const SettlementRow &weekRow, const QList<PlanName> &plans)
 {
     WeeklyPlanChoice choice;
     if (plans.isEmpty())
@@ -257,7 +257,7 @@ WeeklyPlanChoice WeeklyPlanChoiceFor(const SettlementRow &weekRow, const QList<W
     choice.visible = true;
     choice.names << QStringLiteral("Standard");
     choice.ids << QStringLiteral("0");
-    for (const WeeklyPlan &plan : plans) {
+    for (const PlanName &plan : plans) {
         choice.names << plan.name;
         choice.ids << QString::number(plan.id);
     }

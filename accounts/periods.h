@@ -126,7 +126,7 @@ bool ChangedAfterClosing(const QString &recordedDeviation, const QString &differ
 
 // The weekly-plan choice of a week: "Standard" first (id "0"), then the
 // employee's plans in the order read.
-struct WeeklyPlan {
+struct PlanName {
     int id = 0;
     QString name; // `Bezeichnung`
 };
@@ -138,7 +138,7 @@ struct WeeklyPlanChoice {
     // no plan of the employee).
     std::optional<int> selectedIndex;
 };
-WeeklyPlanChoice WeeklyPlanChoiceFor(const SettlementRow &weekRow, const QList<WeeklyPlan> &plans);
+WeeklyPlanChoice WeeklyPlanChoiceFor(const SettlementRow &weekRow, const QList<PlanName> &plans);
 
 // What the period panel shows of the period's settlement row.
 struct PeriodSettlementView {

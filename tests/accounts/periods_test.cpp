@@ -369,7 +369,7 @@ TEST(PeriodSettlementView, ShowsTheRecordedDeviationOfAClosedRow)
 
 TEST(WeeklyPlanChoice, OffersStandardAndTheEmployeesPlans)
 {
-    const QList<WeeklyPlan> plans{{7, QStringLiteral("Früh")}, {9, QStringLiteral("Spät")}};
+    const QList<PlanName> plans{{7, QStringLiteral("Früh")}, {9, QStringLiteral("Spät")}};
     SettlementRow week = Row(4, 0);
     const WeeklyPlanChoice standard = WeeklyPlanChoiceFor(week, plans);
     EXPECT_TRUE(standard.visible);
