@@ -85,6 +85,8 @@ struct EditLimits {
     int weeksForOthers = 0;     // config.grrueckw
     int monthsForEmployees = 0; // config.rueckm
     int monthsForOthers = 0;    // config.frrueckm
+
+    bool operator==(const EditLimits &) const = default;
 };
 constexpr int kRightsEmployee = 0;
 constexpr int kRightsAdministrator = 2;

@@ -140,9 +140,9 @@ EditLimits ApplyProfileEditLimits(const EditLimits &settings, const std::optiona
     if (!profile)
         return limits;
     if (profile->editweeks != -1)
-        limits.employeeWeeks = limits.managerWeeks = LimitOrZero(profile->editweeks);
+        limits.weeksForEmployees = limits.weeksForOthers = LimitOrZero(profile->editweeks);
     if (profile->editmonths != -1)
-        limits.employeeMonths = limits.managerMonths = LimitOrZero(profile->editmonths);
+        limits.monthsForEmployees = limits.monthsForOthers = LimitOrZero(profile->editmonths);
     return limits;
 }
 

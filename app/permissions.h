@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/periods.h"
+
 #include <QList>
 #include <QString>
 
@@ -128,17 +130,8 @@ struct RightsProfile {
     bool operator==(const RightsProfile &) const = default;
 };
 
-// How far back entries may be edited, in whole weeks or months; 0 or less
-// means no limit. Taken from the settings `rueckw`, `grrueckw`, `rueckm`,
-// `frrueckm`; a rights profile may replace them for its session.
-struct EditLimits {
-    int employeeWeeks = 0;  // rueckw
-    int managerWeeks = 0;   // grrueckw
-    int employeeMonths = 0; // rueckm
-    int managerMonths = 0;  // frrueckm
-
-    bool operator==(const EditLimits &) const = default;
-};
+// EditLimits (accounts/periods.h): how far back entries may be edited; a
+// rights profile may replace the settings' limits for its session.
 
 // The limits for a session: -1 keeps the settings' values, any other value
 // (an empty one counts as 0) replaces both the employees' and the group
