@@ -1,6 +1,12 @@
 #include "app/command_line.h"
 
+#include "accounts/demo_data.h"
+#include "app/absence_type_loader.h"
+#include "app/audit_log.h"
 #include "app/passwords.h"
+#include "app/session.h"
+#include "app/session_settings.h"
+#include "store/tdm.h"
 #include "core/app_error.h"
 #include "store/database_creation.h"
 #include "store/machine_settings.h"
@@ -36,10 +42,55 @@ int createDatabase(const QString &folder)
     return 0;
 }
 
+// Fills the configured database with demonstration employees and a year of
+// entries, written by the administrator (id 1).
+int fillDemoData(const QString &countText)
+{
+    QTextStream err(stderr);
+    bool ok = false;
+    const int count = countText.toInt(&ok);
+    if (!ok || count < 1 || count > 1000) {
+        err << "Bitte eine Anzahl Mitarbeiter von 1 bis 1000 angeben.\n";
+        return 2;
+    }
+    try {
+        SettingsFile machine(MachineSettingsFilePath());
+        TDM tdm;
+        tdm.open(ReadConnectionSettings(machine));
+        const SessionSettings settings = LoadSessionSettings(tdm.verwcon());
+        Session session;
+        session.tdm = &tdm;
+        session.settings = settings;
+        session.user.id = 1;
+        session.user.nachname = QStringLiteral("Administrator");
+        DemoDataRequest request;
+        request.employees = count;
+        request.year = QDate::currentDate().year();
+        request.filledUntil = QDate::currentDate().addDays(-1);
+        request.seed = 2026;
+        request.settings.thresholds = {settings.yellowFromMinutes, settings.redFromMinutes};
+        request.settings.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
+        request.settings.maximumVacationCarryOver = settings.umaxueber;
+        request.audit = [&session](int employeeId, const AuditLines &lines) {
+            WriteLogEntry(session, static_cast<AuditLogType>(lines.logType), lines.lines, {employeeId, QString()});
+        };
+        const DemoDataSummary summary = FillDemoData(tdm, request);
+        QTextStream(stdout) << summary.employeeIds.size() << " Mitarbeiter mit " << summary.dayRowsFilled
+                            << " Tageseinträgen angelegt.\n";
+    } catch (const AppError &e) {
+        err << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<int> RunCommandLineAction(const QStringList &arguments)
 {
+    const qsizetype demo = arguments.indexOf(QStringLiteral("--demo-data"));
+    if (demo >= 0)
+        return fillDemoData(arguments.value(demo + 1));
     const qsizetype create = arguments.indexOf(QStringLiteral("--create-database"));
     if (create < 0)
         return std::nullopt;

@@ -7,5 +7,8 @@
 //   velkor --create-database <folder>
 //     creates the embedded database there (administrator password from
 //     VELKOR_ADMIN_PASSWORD) and points the machine settings at it.
+//   velkor --demo-data <n>
+//     fills the configured database with n demonstration employees and this
+//     year's entries up to yesterday (they get no password).
 // Returns the exit code when the arguments named such an action.
 std::optional<int> RunCommandLineAction(const QStringList &arguments);

@@ -79,7 +79,10 @@ bool ApplicationEventFilter::turnWheelIntoArrowKey(QObject *receiver, const QWhe
 
 void ApplicationEventFilter::noteActivity(const QEvent &event)
 {
-    if (m_autoLogoffMinutes <= 0 || !m_idleTimer || !IsActivity(event))
+    if (m_autoLogoffMinutes <= 0 || (!m_idleTimer && !m_activity) || !IsActivity(event))
         return;
-    m_idleTimer->start();
+    if (m_activity)
+        m_activity();
+    else
+        m_idleTimer->start();
 }

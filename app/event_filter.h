@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,6 +24,9 @@ public:
     explicit ApplicationEventFilter(QTimer *idleTimer = nullptr, QObject *parent = nullptr);
 
     void setIdleTimer(QTimer *idleTimer);
+    // Called instead of restarting the timer directly, when set (the idle
+    // log-off also forgets a log-off that waits for a dialog to close).
+    void setActivityHandler(std::function<void()> handler) { m_activity = std::move(handler); }
     void setAutoLogoffMinutes(int minutes);
     int autoLogoffMinutes() const { return m_autoLogoffMinutes; }
 
@@ -32,6 +37,7 @@ private:
     void noteActivity(const QEvent &event);
 
     QPointer<QTimer> m_idleTimer;
+    std::function<void()> m_activity;
     int m_autoLogoffMinutes = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/designs.h"
+
 #include "app/entry_grid_view.h"
 #include "app/error_panel.h"
 #include "app/info_panels.h"
@@ -90,22 +92,6 @@ const DropDownEntry DropDownEntries[] = {
 
 // Buttons that only open their drop-down menu.
 const char *const DropDownOnlyCommands[] = {"actionEditEmployee"};
-
-// "Design auswählen" in menu order with the stored design numbers.
-struct DesignEntry
-{
-    const char *caption;
-    int number;
-};
-
-const DesignEntry DesignEntries[] = {
-    {"Office 2003 Blau", 1},      {"Office 2003 Classic", 4},   {"Office 2003 Olive", 3},
-    {"Office 2003 Silber", 2},    {"Office 2007 Luna", 5},      {"Office 2007 Obsidian", 6},
-    {"Office 2007 Silber", 10},   {"Office 2010 Schwarz", 16},  {"Office 2010 Blau", 14},
-    {"Office 2010 Silber", 15},   {"Office 2013 gray", 20},     {"Office 2013 light gray", 19},
-    {"Office 2013 white", 18},    {"Terminal", 13},             {"Whidbey", 8},
-    {"WindowsXP", 7},             {"Windows Vista", 11},        {"Windows 7", 12},
-};
 
 const char *const RibbonPageTitles[] = {"Home    ", "Mitarbeiterverwaltung", "Gruppenverwaltung", "Optionen"};
 
@@ -248,7 +234,7 @@ void TForm1::createProgramMenu()
     // created here and handed over in createRibbon().
     createAction(QStringLiteral("actionAutostart"), QStringLiteral("Velkor automatisch starten"))->setCheckable(true);
     createAction(QStringLiteral("actionExitProgram"), QStringLiteral("Programm beenden"));
-    for (const DesignEntry &entry : DesignEntries) {
+    for (const Design &entry : DesignsInMenuOrder()) {
         QAction *design = createAction(QStringLiteral("actionDesign%1").arg(entry.number), QString::fromUtf8(entry.caption));
         design->setCheckable(true);
         design->setData(entry.number);
