@@ -1,30 +1,157 @@
 #include "app/main_controller.h"
 
+#include "app/app_exception.h"
+#include "app/autostart.h"
+#include "app/designs.h"
+#include "app/entry_grid_view.h"
+#include "app/directory_logon.h"
+#include "app/event_filter.h"
+#include "app/help.h"
+#include "app/holiday_dialogs.h"
+#include "app/idle_logoff.h"
 #include "app/info_panels.h"
+#include "app/logon_panel.h"
+#include "app/logon_service.h"
 #include "app/main_window.h"
+#include "app/password_dialogs.h"
+#include "app/period_view.h"
+#include "app/ribbon.h"
+#include "app/rights_dialogs.h"
+#include "app/rights_store.h"
+#include "app/update_check.h"
+#include "app/window_layout.h"
+#include "app/working_time_rule_dialogs.h"
+#include "core/location_code.h"
+#include "core/user_messages.h"
 
-MainController::MainController(TForm1 &window, StartEnvironment environment, QObject *parent)
-    : QObject(parent), m_window(window), m_environment(std::move(environment))
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVersionNumber>
+
+namespace {
+
+// The window's action of each command whose availability depends on the user.
+QString ActionNameOf(Command command)
 {
+    switch (command) {
+    case Command::Print: return QStringLiteral("actionPrint");
+    case Command::PrintView: return QStringLiteral("actionPrintView");
+    case Command::Export: return QStringLiteral("actionExport");
+    case Command::DesignMenu: return QStringLiteral("actionDesignMenu");
+    case Command::OwnPassword: return QStringLiteral("actionOwnPassword");
+    case Command::Logoff: return QStringLiteral("actionLogoff");
+    case Command::ShowEmployee: return QStringLiteral("actionShowEmployee");
+    case Command::EmployeePassword: return QStringLiteral("actionEmployeePassword");
+    case Command::NewEmployee: return QStringLiteral("actionNewEmployee");
+    case Command::EditEmployee: return QStringLiteral("actionEditEmployee");
+    case Command::ChangeEmployeeData: return QStringLiteral("actionChangeEmployeeData");
+    case Command::RecordCarryOver: return QStringLiteral("actionRecordCarryOver");
+    case Command::ManagePaidOvertime: return QStringLiteral("actionManagePaidOvertime");
+    case Command::RepairYearData: return QStringLiteral("actionRepairYearData");
+    case Command::DeleteEmployee: return QStringLiteral("actionDeleteEmployee");
+    case Command::LockEmployee: return QStringLiteral("actionLockEmployee");
+    case Command::UnlockEmployee: return QStringLiteral("actionUnlockEmployee");
+    case Command::CreateGroup: return QStringLiteral("actionCreateGroup");
+    case Command::EditGroups: return QStringLiteral("actionEditGroups");
+    case Command::DeleteGroups: return QStringLiteral("actionDeleteGroups");
+    case Command::OtherSettings: return QStringLiteral("actionOtherSettings");
+    case Command::TimeDefinitions: return QStringLiteral("actionTimeDefinitions");
+    case Command::Surcharges: return QStringLiteral("actionSurcharges");
+    case Command::Holidays: return QStringLiteral("actionHolidays");
+    case Command::AbsenceTypes: return QStringLiteral("actionAbsenceTypes");
+    case Command::Rights: return QStringLiteral("actionRights");
+    }
+    return {};
 }
 
-MainController::~MainController() = default;
+int RibbonPageOf(PermissionPage page)
+{
+    switch (page) {
+    case PermissionPage::EmployeeRibbon: return TForm1::EmployeeRibbonPage;
+    case PermissionPage::GroupRibbon: return TForm1::GroupRibbonPage;
+    case PermissionPage::OptionsRibbon: return TForm1::OptionsRibbonPage;
+    default: return -1;
+    }
+}
+
+// The commands whose dialogs this version does not have yet.
+constexpr Command kCommandsNotYetAvailable[] = {
+    Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
+    Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
+    Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
+    Command::DeleteGroups,   Command::OtherSettings,    Command::Surcharges,         Command::AbsenceTypes,
+    Command::Print,          Command::PrintView,        Command::Export,
+};
+
+} // namespace
+
+MainController::MainController(TForm1 &window, StartEnvironment environment, SettingsFile &userSettings,
+                               QObject *parent)
+    : QObject(parent), m_window(window), m_environment(std::move(environment)), m_userSettings(userSettings)
+{
+    m_idle = std::make_unique<IdleLogoff>(&m_window, [this] { logOff(); });
+    m_eventFilter = std::make_unique<ApplicationEventFilter>();
+    m_eventFilter->setActivityHandler([this] { m_idle->restart(); });
+    qApp->installEventFilter(m_eventFilter.get());
+    m_window.installEventFilter(this);
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &m_window);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [] { ShowHelpForKey(Qt::Key_F1); });
+    InstallAppExceptionHandler({[this]() -> SqlConnection * { return m_tdm.verwcon().isOpen() ? &m_tdm.verwcon() : nullptr; },
+                                [this] { m_window.close(); },
+                                [this] { return m_session.now(); },
+                                [] { return QSysInfo::machineHostName().left(15); }});
+    m_periodView = std::make_unique<PeriodView>(m_window, m_session, m_permissions);
+    connectCommands();
+}
+
+MainController::~MainController()
+{
+    qApp->removeEventFilter(m_eventFilter.get());
+}
 
 void MainController::prepare()
 {
     m_settings = ReadStartSettings(m_environment);
+    m_design = EffectiveDesign(RestoreWindowLayout(m_window, m_userSettings).design);
+    m_window.checkDesign(m_design);
+    m_window.actionByName(QStringLiteral("actionAutostart"))->setChecked(IsAutostartEnabled());
 }
 
 void MainController::firstShow()
 {
-    if (FirstShow(m_session, m_tdm, m_settings, m_environment.confFolder) == StartResult::Close) {
-        m_window.close();
-        return;
-    }
-    showAbsenceTypes();
-    m_window.showLogonPanel();
-    m_window.raise();
-    m_window.activateWindow();
+    RunGuarded("001065000", [this] {
+        if (FirstShow(m_session, m_tdm, m_settings, m_environment.confFolder) == StartResult::Close) {
+            m_window.close();
+            return;
+        }
+        SetLocationCode(QStringLiteral("001065003"));
+        m_logon = std::make_unique<LogonService>(
+            m_session, ReadDirectorySettings(*m_environment.machine, m_session.settings.authdomain));
+        SetLocationCode(QStringLiteral("001065004"));
+        m_idle->setMinutes(m_session.settings.autologoff);
+        m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
+        showAbsenceTypes();
+        m_window.showLogonPanel();
+        m_window.raise();
+        m_window.activateWindow();
+        QMetaObject::invokeMethod(this, &MainController::checkForUpdate, Qt::QueuedConnection);
+    });
+}
+
+void MainController::checkForUpdate()
+{
+    setMyStyle(*qApp, m_design);
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Velkor");
+    auto *check = new UpdateCheck(m_network, QVersionNumber(6, 0, 0), downloads, this);
+    connect(check, &UpdateCheck::finished, check, &QObject::deleteLater);
+    if (!check->start(*m_environment.machine, false))
+        check->deleteLater();
 }
 
 void MainController::showAbsenceTypes()
@@ -35,8 +162,180 @@ void MainController::showAbsenceTypes()
     }
 }
 
+void MainController::logOn()
+{
+    RunGuarded("001045000", [this] {
+        if (!m_logon)
+            return;
+        LogonPanel *panel = m_window.logonPanel();
+        const LogonOutcome outcome = m_logon->logOn(panel->userId(), panel->password());
+        switch (outcome.next) {
+        case LogonOutcome::Next::EndProgram:
+            m_window.close();
+            return;
+        case LogonOutcome::Next::FocusUserId:
+            panel->focusUserId();
+            return;
+        case LogonOutcome::Next::FocusPassword:
+            panel->focusPassword();
+            return;
+        case LogonOutcome::Next::LoggedOn:
+            break;
+        }
+        m_permissions = LoadPermissions(m_tdm.verwcon(), m_session.user, m_session.settings);
+        m_window.showWorkArea();
+        applyPermissions();
+        m_window.setStatusUser(
+            LoggedOnUserStatusText(m_session.user.nachname, m_session.user.vorname, m_session.user.userid));
+        m_periodView->showEmployee();
+        if (outcome.passwordExpired && !changeExpiredPassword()) {
+            m_window.close();
+            return;
+        }
+        panel->clearFields();
+        m_window.entryGrid()->setFocus();
+    });
+}
+
+bool MainController::changeExpiredPassword()
+{
+    if (!m_ownPassword)
+        m_ownPassword = std::make_unique<TForm15>(m_session, m_permissions, &m_window);
+    m_idle->stop();
+    const bool changed = m_ownPassword->execFor(OwnPasswordOccasion::ExpiredAtLogon) == QDialog::Accepted;
+    m_idle->restart();
+    m_window.showGridPage(TForm1::PeriodPage);
+    return changed;
+}
+
+void MainController::logOff()
+{
+    RunGuarded("001000000", [this] {
+        if (m_logon)
+            m_logon->logOff();
+        m_permissions = Permissions();
+        m_periodView->clear();
+        m_window.showLogonPanel();
+    });
+}
+
+void MainController::applyPermissions()
+{
+    ForEachCommandState(m_permissions, [this](Command command, const CommandState &state) {
+        if (QAction *action = m_window.actionByName(ActionNameOf(command))) {
+            action->setVisible(state.visible);
+            action->setEnabled(state.enabled);
+        }
+    });
+    for (const PermissionPage page : {PermissionPage::EmployeeRibbon, PermissionPage::GroupRibbon,
+                                      PermissionPage::OptionsRibbon}) {
+        m_window.ribbon()->setPageVisible(RibbonPageOf(page), m_permissions.isPageVisible(page));
+    }
+    m_window.gridPages()->setTabVisible(TForm1::GroupOverviewPage,
+                                        m_permissions.isPageVisible(PermissionPage::GroupOverview));
+    m_window.gridPages()->setTabVisible(TForm1::AdministrationPage,
+                                        m_permissions.isPageVisible(PermissionPage::DatabaseAdministration));
+}
+
 void MainController::runModal(const std::function<void()> &showDialog)
 {
     BlankPageScope blank(m_window);
+    m_idle->stop();
     showDialog();
+    m_idle->restart();
+}
+
+void MainController::connectCommand(Command command, const char *locationCode, std::function<void()> body)
+{
+    QAction *action = m_window.actionByName(ActionNameOf(command));
+    if (!action)
+        return;
+    connect(action, &QAction::triggered, this, [this, command, locationCode, body = std::move(body)] {
+        RunGuarded(locationCode, [&] {
+            RunUnlessRefused([&] {
+                RequirePermission(m_permissions, command);
+                body();
+            });
+        });
+    });
+}
+
+void MainController::notYetAvailable()
+{
+    messages().information(QStringLiteral("Hinweis:"),
+                           QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+}
+
+void MainController::connectCommands()
+{
+    connect(m_window.logonPanel(), &LogonPanel::logonRequested, this, &MainController::logOn);
+    connect(m_window.logonPanel(), &LogonPanel::cancelRequested, &m_window, &QWidget::close);
+    connectCommand(Command::Logoff, "001000000", [this] { logOff(); });
+    connectCommand(Command::OwnPassword, "001000000", [this] {
+        runModal([this] {
+            if (!m_ownPassword)
+                m_ownPassword = std::make_unique<TForm15>(m_session, m_permissions, &m_window);
+            m_ownPassword->execFor(OwnPasswordOccasion::Command);
+        });
+    });
+    connectCommand(Command::TimeDefinitions, "001000000", [this] {
+        runModal([this] {
+            if (!m_timeDefinitions) {
+                m_timeDefinition = std::make_unique<TForm12>(m_session, &m_window);
+                m_timeDefinitions = std::make_unique<TForm11>(m_session, *m_timeDefinition, &m_window);
+            }
+            m_timeDefinitions->exec();
+        });
+    });
+    connectCommand(Command::Holidays, "001000000", [this] {
+        runModal([this] {
+            if (!m_holidays) {
+                m_holidayEditor = std::make_unique<TForm6>(m_session, &m_window);
+                m_listName = std::make_unique<TForm7>(m_session, &m_window);
+                m_holidays = std::make_unique<TForm4>(m_session, *m_holidayEditor, *m_listName, &m_window);
+            }
+            m_holidays->exec();
+        });
+    });
+    // "&Rechte" shows its list directly, without the blank page.
+    connectCommand(Command::Rights, "001000000", [this] {
+        if (!m_rightsList) {
+            m_rightsEditor = std::make_unique<Tfrm_Rights>(m_session, m_permissions, &m_window);
+            m_rightsList = std::make_unique<Tfrm_Rightslist>(m_session, m_permissions, *m_rightsEditor, &m_window);
+        }
+        m_rightsList->execList();
+    });
+    for (const Command command : kCommandsNotYetAvailable)
+        connectCommand(command, "001000000", [this] { notYetAvailable(); });
+
+    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [] { OpenHelpFile(); });
+    connect(m_window.actionByName(QStringLiteral("actionAutostart")), &QAction::triggered, this,
+            &MainController::toggleAutostart);
+    for (QAction *design : m_window.designActions())
+        connect(design, &QAction::triggered, this, [this, design] { chooseDesign(design->data().toInt()); });
+}
+
+void MainController::chooseDesign(int design)
+{
+    m_design = EffectiveDesign(design);
+    m_window.checkDesign(m_design);
+    setMyStyle(*qApp, m_design);
+}
+
+void MainController::toggleAutostart()
+{
+    QAction *autostart = m_window.actionByName(QStringLiteral("actionAutostart"));
+    RunGuarded("001000000", [&] {
+        // The action has toggled itself already: its previous state is the opposite.
+        autostart->setChecked(ToggleAutostart(!autostart->isChecked(), QCoreApplication::applicationDirPath()));
+    });
+}
+
+bool MainController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window) {
+        if (event->type() == QEvent::Close)
+            RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
+    }
+    return QObject::eventFilter(watched, event);
 }

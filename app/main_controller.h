@@ -1,28 +1,45 @@
 #pragma once
 
+#include "app/permissions.h"
 #include "app/program_start.h"
 #include "app/session.h"
+#include "store/settings_file.h"
 #include "store/tdm.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <functional>
 #include <memory>
 
+class ApplicationEventFilter;
+class IdleLogoff;
+class LogonService;
+class PeriodView;
 class TForm1;
+class TForm4;
+class TForm6;
+class TForm7;
+class TForm11;
+class TForm12;
+class TForm15;
+class Tfrm_Rights;
+class Tfrm_Rightslist;
 
 // Drives the main window with the session: the start, the logon and log-off,
-// the shown employee and period, and the rule by which every ribbon command
-// opens its dialog.
+// the shown employee and period, the commands and their rights, and the rule
+// by which every ribbon command opens its dialog.
 class MainController : public QObject
 {
     Q_OBJECT
 
 public:
-    MainController(TForm1 &window, StartEnvironment environment, QObject *parent = nullptr);
+    MainController(TForm1 &window, StartEnvironment environment, SettingsFile &userSettings,
+                   QObject *parent = nullptr);
     ~MainController() override;
 
     // Creation of the window: reads the settings (asking for a missing
-    // embedded database). Call before the window is shown.
+    // embedded database), the window layout, the design and the autostart
+    // state. Call before the window is shown.
     void prepare();
     // First show: connects and loads the session; closes the window when the
     // program must end.
@@ -30,17 +47,53 @@ public:
 
     Session &session() { return m_session; }
     TDM &tdm() { return m_tdm; }
+    const Permissions &permissions() const { return m_permissions; }
+    PeriodView *periodView() const { return m_periodView.get(); }
+    int design() const { return m_design; }
+
+    // "&Anmelden" with the texts of the logon panel.
+    void logOn();
+    // "A&bmelden" and the idle timer.
+    void logOff();
 
     // A modal dialog from a ribbon command: the blank page is shown and the
     // idle timer stopped while it is open, then both are restored.
     void runModal(const std::function<void()> &showDialog);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void connectCommands();
+    void connectCommand(Command command, const char *locationCode, std::function<void()> body);
+    void applyPermissions();
     void showAbsenceTypes();
+    void chooseDesign(int design);
+    void toggleAutostart();
+    void checkForUpdate();
+    bool changeExpiredPassword();
+    void notYetAvailable();
 
     TForm1 &m_window;
     StartEnvironment m_environment;
+    SettingsFile &m_userSettings;
     ConnectionSettings m_settings;
     TDM m_tdm;
     Session m_session;
+    Permissions m_permissions;
+    int m_design = 15;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ApplicationEventFilter> m_eventFilter;
+    std::unique_ptr<IdleLogoff> m_idle;
+    std::unique_ptr<LogonService> m_logon;
+    std::unique_ptr<PeriodView> m_periodView;
+    // Dialogs, created once and shown as often as needed.
+    std::unique_ptr<TForm15> m_ownPassword;
+    std::unique_ptr<TForm12> m_timeDefinition;
+    std::unique_ptr<TForm11> m_timeDefinitions;
+    std::unique_ptr<TForm6> m_holidayEditor;
+    std::unique_ptr<TForm7> m_listName;
+    std::unique_ptr<TForm4> m_holidays;
+    std::unique_ptr<Tfrm_Rights> m_rightsEditor;
+    std::unique_ptr<Tfrm_Rightslist> m_rightsList;
 };
