@@ -4,6 +4,7 @@
 #include "app/entry_grid_view.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -108,6 +109,14 @@ bool EntryGridDelegate::editorKeyPressed(QLineEdit *editor, QKeyEvent *event)
         requestSaveIfChanged(row);
         return true;
     }
+    if (leavesCell(editor, event)) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The grid moves on as if the key had been pressed on it.
+        QKeyEvent move(event->type(), event->key(), event->modifiers());
+        QCoreApplication::sendEvent(m_view, &move);
+        return true;
+    }
     if (!TypesText(event))
         return false;
     const QString entered = TypedEntryText(event->text(), m_allowed);
@@ -116,6 +125,23 @@ bool EntryGridDelegate::editorKeyPressed(QLineEdit *editor, QKeyEvent *event)
     if (!entered.isEmpty())
         editor->insert(entered);
     return true;
+}
+
+bool EntryGridDelegate::leavesCell(const QLineEdit *editor, const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    case Qt::Key_Right:
+        return editor->cursorPosition() == editor->text().size() && !editor->hasSelectedText();
+    case Qt::Key_Left:
+        return editor->cursorPosition() == 0 && !editor->hasSelectedText();
+    default:
+        return false;
+    }
 }
 
 bool EntryGridDelegate::viewKeyPressed(QKeyEvent *event)

@@ -51,6 +51,9 @@ protected:
 private:
     bool editorKeyPressed(QLineEdit *editor, QKeyEvent *event);
     bool viewKeyPressed(QKeyEvent *event);
+    // Up and Down, and Right at the end or Left at the start of the text,
+    // close the editor and move the grid cursor on.
+    static bool leavesCell(const QLineEdit *editor, const QKeyEvent *event);
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     void requestSaveIfChanged(int row);
     EntryGridModel *entryModel() const;

@@ -26,7 +26,7 @@ const QList<EntryGridColumn> &EntryGridColumns()
 {
     static const QList<EntryGridColumn> columns = {
         {0, QString(), false, true, 12},
-        {1, QStringLiteral("Datum"), false, false, 96},
+        {1, QStringLiteral("Datum"), false, false, 108},
         {2, QStringLiteral("PicNotiz"), false, true, 22},
         {3, QStringLiteral("vvon"), false, false, 0},
         {4, QStringLiteral("vbis"), false, false, 0},

@@ -505,3 +505,33 @@ TEST_F(EntryGridTypingTest, ARowThatCouldNotBeSavedKeepsTheCursor)
 }
 
 } // namespace
+
+namespace {
+
+// A row is typed cell by cell: Right at the end of the text moves on (past
+// the sum column), Down leaves the row and asks to save it.
+TEST_F(EntryGridTypingTest, ArrowKeysLeaveTheCellAndMoveOn)
+{
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &view;
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    };
+    view.setCurrentIndex(model.index(1, kVvon));
+    type(QStringLiteral("7,5"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), kVbis);
+    type(QStringLiteral("12"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), kNvon); // the sum column is skipped
+    EXPECT_EQ(model.pendingRow().day.vvon, QStringLiteral("7.5"));
+    EXPECT_EQ(model.pendingRow().day.vbis, QStringLiteral("12"));
+    EXPECT_TRUE(saves.isEmpty());
+    // Leaving the row asks to save it (nothing stores it here, so the cursor
+    // comes back to the row in editing).
+    press(Qt::Key_Down);
+    EXPECT_EQ(saves, QList<int>{1});
+}
+
+} // namespace
