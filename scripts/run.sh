@@ -17,6 +17,13 @@ if [ ! -f "$data/verwaltung.mdb" ]; then
   VELKOR_ADMIN_PASSWORD="${VELKOR_ADMIN_PASSWORD:-Velkor-Demo1}" \
     "$build/app/velkor" --create-database "$data"
   echo "Erste Anmeldung: Benutzer 'admin', Passwort '${VELKOR_ADMIN_PASSWORD:-Velkor-Demo1}' (muss geändert werden)."
+  # For a first look: VELKOR_DEMO_EMPLOYEES=12 bash scripts/run.sh fills in
+  # demonstration employees with this year's entries.
+  if [ "${VELKOR_DEMO_EMPLOYEES:-0}" -gt 0 ]; then
+    "$build/app/velkor" --demo-data "$VELKOR_DEMO_EMPLOYEES"
+  else
+    echo "Demodaten: VELKOR_DEMO_EMPLOYEES=12 beim ersten Start setzen oder '$build/app/velkor --demo-data 12'."
+  fi
 fi
 
 exec "$build/app/velkor" "$@"

@@ -2,7 +2,9 @@
 #include "store/database_creation.h"
 #include "store/schema_update.h"
 #include "store/tdm.h"
+#include "store/token/token.h"
 #include "tests/support/scratch_database.h"
+#include "tests/support/test_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,5 +262,48 @@ TEST(MariaDbSchemaUpdate, BringsAVersion599DatabaseTo600)
     for (const DescribedTable &table : ReadDatabaseDescription(shippedConf() + QStringLiteral("database.ini")).tables)
         EXPECT_TRUE(tdm.verwcon().tables().contains(table.name)) << table.name.toStdString();
 }
+
+} // namespace
+
+namespace {
+
+// The created databases hold exactly the described tables and columns (the
+// description itself is checked against the documented schema elsewhere):
+// read back from the embedded files and from the MariaDB server.
+class CreatedSchemaTest : public ::testing::TestWithParam<TestEngine>
+{
+};
+
+QStringList lowerCase(QStringList names)
+{
+    for (QString &name : names)
+        name = name.toLower();
+    names.sort();
+    return names;
+}
+
+TEST_P(CreatedSchemaTest, HoldsEveryDescribedTableAndColumn)
+{
+    ScratchDatabase scratch(GetParam());
+    VELKOR_REQUIRE_ENGINE(scratch);
+    TDM tdm;
+    OpenWithShippedSchema(scratch, tdm);
+    SqlConnection employeeFile(QStringLiteral("template"));
+    if (tdm.kind() == DatabaseKind::Access)
+        employeeFile.open(tdm.settings(), tdm.templateFile());
+    const DatabaseDescription description = ReadDatabaseDescription(TestConfFolder() + QStringLiteral("database.ini"));
+    ASSERT_EQ(description.tables.size(), 23u);
+    for (const DescribedTable &table : description.tables) {
+        const bool inEmployeeFile = tdm.kind() == DatabaseKind::Access && EmployeeFileTables().contains(table.name);
+        SqlConnection &connection = inEmployeeFile ? employeeFile : tdm.verwcon();
+        ASSERT_TRUE(connection.tables().contains(table.name)) << table.name.toStdString();
+        QStringList expected;
+        for (const QString &field : table.fields.from(1))
+            expected << Token(field, QLatin1Char('|'), 1);
+        EXPECT_EQ(lowerCase(columnsOf(connection, table.name)), lowerCase(expected)) << table.name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CreatedSchemaTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
 
 } // namespace

@@ -16,9 +16,9 @@ ConnectionSettings mariaDbServerFromEnvironment(bool &configured)
 {
     ConnectionSettings settings;
     settings.kind = DatabaseKind::MySql;
-    const QString spec = qEnvironmentVariable("VELKOR_TEST_MYSQL");
-    configured = !spec.isEmpty();
-    for (const QString &part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString configuration = qEnvironmentVariable("VELKOR_TEST_MYSQL");
+    configured = !configuration.isEmpty();
+    for (const QString &part : configuration.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
         const QString value = part.section(QLatin1Char('='), 1);
         if (key == QLatin1String("server"))
