@@ -97,6 +97,9 @@ bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
         if (auto *editor = qobject_cast<QLineEdit *>(watched); editor && editorKeyPressed(editor, key))
             return true;
     }
+    // The view is watched for its keys only; it is no cell editor.
+    if (watched == m_view)
+        return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "app/entry_grid_view.h"
 
+#include <QKeyEvent>
+
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -344,6 +346,21 @@ void EntryGridView::applyColumnLayout()
             m_header->setSectionResizeMode(column.column, QHeaderView::Stretch);
         }
     }
+}
+
+bool EntryGridView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool windowKey = key->modifiers() == Qt::ControlModifier &&
+                               (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                                key->key() == Qt::Key_End || key->key() == Qt::Key_Home);
+        if (windowKey) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTableView::event(event);
 }
 
 QModelIndex EntryGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

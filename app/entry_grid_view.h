@@ -119,6 +119,8 @@ signals:
     void breaksRequested(int row); // double click on the breaks column
 
 protected:
+    // Ctrl+Left/Right/End/Home belong to the main window (periods and pages).
+    bool event(QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -112,6 +112,8 @@ MainController::MainController(TForm1 &window, StartEnvironment environment, Set
 
 MainController::~MainController()
 {
+    // The handler must not reach into a controller that is gone.
+    InstallAppExceptionHandler({});
     qApp->removeEventFilter(m_eventFilter.get());
 }
 
@@ -243,6 +245,11 @@ void MainController::runModal(const std::function<void()> &showDialog)
     m_idle->stop();
     showDialog();
     m_idle->restart();
+}
+
+void MainController::setIdleIntervalForTest(std::chrono::milliseconds interval)
+{
+    m_idle->setInterval(interval);
 }
 
 void MainController::connectCommand(Command command, const char *locationCode, std::function<void()> body)

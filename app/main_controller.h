@@ -8,6 +8,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,10 @@ public:
     // A modal dialog from a ribbon command: the blank page is shown and the
     // idle timer stopped while it is open, then both are restored.
     void runModal(const std::function<void()> &showDialog);
+
+    // Tests shorten the idle time of the automatic log-off; the timer starts
+    // again with the next key or mouse-button press.
+    void setIdleIntervalForTest(std::chrono::milliseconds interval);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -502,6 +502,8 @@ QWidget *TForm1::createYearPage()
     m_yearGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_yearGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_yearGrid->horizontalHeader()->setStretchLastSection(true);
+    m_yearGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_yearGrid->verticalHeader()->setDefaultSectionSize(24);
 
     auto *absenceBox = new QGroupBox(QStringLiteral("Abwesenheiten"), page);
     absenceBox->setObjectName(QStringLiteral("AbsenceBox"));

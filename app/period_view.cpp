@@ -661,6 +661,10 @@ void PeriodView::enterYearPage()
         showAbsenceList();
         showYearList(m_shownYear);
         showSettlement();
+        // The row of the shown period comes into view.
+        const int shownRow = m_period.kind == SettlementKind::Weekly ? m_period.week : m_period.month;
+        if (shownRow > 0 && shownRow < m_yearModel->rowCount())
+            m_window.yearGrid()->scrollTo(m_yearModel->index(shownRow, 0), QAbstractItemView::PositionAtCenter);
         m_window.yearGrid()->setFocus();
     });
 }
