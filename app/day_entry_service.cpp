@@ -120,7 +120,7 @@ StoredDayRow rowFromRecord(const QSqlRecord &record)
     d.tges = textOf(record, "tges");
     d.sonntag = textOf(record, "sonntag");
     d.feiertag = textOf(record, "feiertag");
-    d.PDauer = StoredDateTimeValue(record.value(QStringLiteral("PDauer")));
+    d.PDauer = StoredDateTimeValue(record.value(QStringLiteral("PDauer"))).value_or(0);
     return row;
 }
 
@@ -243,34 +243,6 @@ QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
                        {{QStringLiteral("KJahr"), KJahr}, {QStringLiteral("kmonat"), kmonat}});
 }
 
-double StoredDateTimeValue(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return 0;
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime: return DateTimeToDateTimeValue(value.toDateTime());
-    case QMetaType::QDate: return DateToDateTimeValue(value.toDate());
-    case QMetaType::QTime: return value.toTime().msecsSinceStartOfDay() / 86'400'000.0;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong: return value.toDouble();
-    default: break;
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    if (isNumber)
-        return number;
-    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (dateTime.isValid())
-        return DateTimeToDateTimeValue(dateTime);
-    const QDateTime withBlank = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return withBlank.isValid() ? DateTimeToDateTimeValue(withBlank) : 0;
-}
-
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
 {
     const EmployeeData data = shownEmployeeData(session);
@@ -279,7 +251,7 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
                                           QStringLiteral("order by id"));
     QSqlQuery query = connectionFor(session, data, EmployeeTable::Breaks).exec(select.sql, select.values);
     const auto timeOfDay = [&query](const char *column) {
-        const double value = StoredDateTimeValue(query.value(QLatin1String(column)));
+        const double value = StoredDateTimeValue(query.value(QLatin1String(column))).value_or(0);
         return value - std::floor(value);
     };
     QList<DayBreak> breaks;

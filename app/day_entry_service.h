@@ -59,10 +59,6 @@ QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
 // 00:00) in `ID` order, with start, end and length as times of day.
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
 
-// A stored date-time value as days since 30 December 1899; 0 for a missing
-// value. Accepts what the engines return for a DATETIME column (a date-time,
-// an ISO text) and plain numbers.
-double StoredDateTimeValue(const QVariant &value);
 
 // --- The computation's context -------------------------------------------------
 

@@ -57,17 +57,6 @@ QVariant parameter(const std::optional<QString> &value)
     return value->isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(*value);
 }
 
-std::optional<QDateTime> isoDateTime(QString text)
-{
-    text.replace(QLatin1Char(' '), QLatin1Char('T'));
-    for (Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
-        const QDateTime parsed = QDateTime::fromString(text, format);
-        if (parsed.isValid())
-            return parsed;
-    }
-    return std::nullopt;
-}
-
 // The ID the database gave the row just inserted; drivers that cannot tell
 // it fall back to the highest ID that `highestId` finds.
 int insertedId(QSqlQuery &insert, SqlConnection &connection, const QString &highestId,
@@ -221,34 +210,7 @@ QList<QPair<QString, QVariant>> weeklyPlanColumns(const WeeklyPlan &plan)
 
 std::optional<double> DateTimeColumnValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return DateTimeToDateTimeValue(value.toDateTime());
-    case QMetaType::QDate:
-        return DateToDateTimeValue(value.toDate());
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        break;
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (const auto dateTime = isoDateTime(text))
-        return DateTimeToDateTimeValue(*dateTime);
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid())
-        return DateToDateTimeValue(date);
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return StoredDateTimeValue(value);
 }
 
 QVariant DateTimeParameter(const std::optional<double> &value)

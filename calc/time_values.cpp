@@ -185,6 +185,44 @@ QDateTime DateTimeValueToDateTime(double value)
     return QDateTime(DateTimeEpoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ofDay)));
 }
 
+std::optional<double> StoredDateTimeValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: return DateTimeToDateTimeValue(value.toDateTime());
+    case QMetaType::QDate: return DateToDateTimeValue(value.toDate());
+    case QMetaType::QTime: return value.toTime().msecsSinceStartOfDay() / double(kMillisecondsPerDay);
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return value.toDouble();
+    default: break;
+    }
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (IsTimeOfDayText(text))
+        return TimeTextToDateTime(text);
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber)
+        return number;
+    text.replace(QLatin1Char(' '), QLatin1Char('T'));
+    for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
+        const QDateTime dateTime = QDateTime::fromString(text, format);
+        if (dateTime.isValid())
+            return DateTimeToDateTimeValue(dateTime);
+    }
+    if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid())
+        return DateToDateTimeValue(date);
+    if (const QTime time = QTime::fromString(text, Qt::ISODateWithMs); time.isValid())
+        return time.msecsSinceStartOfDay() / double(kMillisecondsPerDay);
+    return std::nullopt;
+}
+
 int DateTimeToMinutes(double value)
 {
     return static_cast<int>(std::llround(value * 1440.0));

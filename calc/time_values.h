@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 // Time texts (HH.MM, optional leading "-" for durations, empty = no value),
 // signed minutes and date-time values (days since 30 December 1899).
@@ -39,6 +41,12 @@ double DateToDateTimeValue(const QDate &date);
 double DateTimeToDateTimeValue(const QDateTime &dateTime);
 QDate DateTimeValueToDate(double value);
 QDateTime DateTimeValueToDateTime(double value);
+
+// The date-time value of a stored column as the engines return it: a
+// QDateTime, QDate or QTime, a number of days, an ISO text ("1899-12-30
+// 00:45:00", with "T" or milliseconds too) or a time text "HH.MM". Nothing for
+// a null or empty value or a text that is none of these.
+std::optional<double> StoredDateTimeValue(const QVariant &value);
 
 // Whole minutes of a date-time value used as a duration (rounded).
 int DateTimeToMinutes(double value);

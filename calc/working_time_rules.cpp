@@ -55,37 +55,7 @@ bool booleanColumn(const QVariantMap &columns, const QString &name, bool whenEmp
 double dateTimeColumn(const QVariantMap &columns, const QString &name)
 {
     const QVariant value = column(columns, name);
-    if (isEmptyValue(value))
-        return 0;
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return DateTimeToDateTimeValue(value.toDateTime());
-    case QMetaType::QTime:
-        return value.toTime().msecsSinceStartOfDay() / 86'400'000.0;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        break;
-    }
-    const QString text = value.toString().trimmed();
-    if (IsTimeOfDayText(text))
-        return TimeTextToDateTime(text);
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (ok)
-        return number;
-    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
-    if (dateTime.isValid())
-        return DateTimeToDateTimeValue(dateTime);
-    const QTime time = QTime::fromString(text, Qt::ISODate);
-    if (time.isValid())
-        return time.msecsSinceStartOfDay() / 86'400'000.0;
-    return 0;
+    return isEmptyValue(value) ? 0 : StoredDateTimeValue(value).value_or(0);
 }
 
 } // namespace

@@ -141,4 +141,20 @@ TEST(DateTimeValues, CountDaysSinceThe30thOfDecember1899)
     EXPECT_EQ(DateTimeValueToDateTime(30.0 / 1440), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
 }
 
+TEST(StoredDateTimeValue, ReadsWhatTheEnginesReturn)
+{
+    const double quarterToOne = 45.0 / 1440;
+    EXPECT_FALSE(StoredDateTimeValue(QVariant()).has_value());
+    EXPECT_FALSE(StoredDateTimeValue(QString()).has_value());
+    EXPECT_FALSE(StoredDateTimeValue(QStringLiteral("kein Datum")).has_value());
+    for (const QVariant &stored : {QVariant(QDateTime(DateTimeEpoch(), QTime(0, 45))),
+                                   QVariant(QStringLiteral("1899-12-30T00:45:00.000")),
+                                   QVariant(QStringLiteral("1899-12-30 00:45:00")), QVariant(0.03125),
+                                   QVariant(QTime(0, 45)), QVariant(QStringLiteral("00.45"))}) {
+        ASSERT_TRUE(StoredDateTimeValue(stored).has_value()) << stored.toString().toStdString();
+        EXPECT_NEAR(*StoredDateTimeValue(stored), quarterToOne, 1e-9) << stored.toString().toStdString();
+    }
+    EXPECT_EQ(StoredDateTimeValue(QDate(2026, 12, 16)), 46372.0);
+}
+
 } // namespace
