@@ -1,5 +1,7 @@
 #include "app/period_view.h"
 
+#include "calc/time_values.h"
+
 #include "accounts/closing_service.h"
 #include "accounts/period_service.h"
 #include "app/absence_type_loader.h"
@@ -346,7 +348,8 @@ void PeriodView::showPeriodCaptions()
 void PeriodView::showBalance()
 {
     GeneralInfoPanel *general = m_window.generalPanel();
-    general->setBalance(m_balance);
+    // A year without any closed period yet stands at zero.
+    general->setBalance(m_balance.isEmpty() ? MinutesToTime(0) : m_balance);
     const BalanceButtonColours colours = PhaseColouring(m_phase, m_session.settings.showphasen);
     general->setBalanceColours(BalanceQColor(colours.background), BalanceQColor(colours.text));
 }

@@ -185,6 +185,8 @@ TEST_F(PeriodViewTest, FirstShowCreatesTheMissingYearOnTheBlankPageAndShowsToday
     EXPECT_EQ(window.generalPanel()->lastName(), QStringLiteral("Administrator"));
     EXPECT_EQ(window.generalPanel()->workingTime(), QStringLiteral("40.00"));
     EXPECT_EQ(window.generalPanel()->settlementKind(), QStringLiteral("wöchentlich"));
+    // Nothing closed yet: the account stands at zero.
+    EXPECT_EQ(window.generalPanel()->balance(), QStringLiteral("00.00"));
     EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));
     EXPECT_EQ(bar().firstDay(), QStringLiteral("16.03.2026"));
     EXPECT_EQ(bar().lastDay(), QStringLiteral("22.03.2026"));
