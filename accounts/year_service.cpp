@@ -23,29 +23,20 @@ QString YearLockName(const ConnectionSettings &settings, const YearCreationInput
 
 // Serialises the writers of one employee's year and holds the transaction on
 // the connection of the day rows: the embedded engine takes its write lock
-// at once (BEGIN IMMEDIATE), the servers take a named lock first and then
-// open the transaction. Rolls back and unlocks when left without commit.
+// at once, the servers take a named lock first and then open the
+// transaction. Rolls back and unlocks when left without commit.
 class YearWriteSerialisation
 {
 public:
     YearWriteSerialisation(SqlConnection &connection, const QString &lockName)
         : m_connection(connection), m_lockName(lockName)
     {
-        switch (connection.kind()) {
-        case DatabaseKind::Access:
-            connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const QString exclusive = connection.engine().beginExclusiveStatement();
+        if (!exclusive.isEmpty()) {
+            connection.exec(exclusive);
             return;
-        case DatabaseKind::MySql:
-            acquire(QStringLiteral("SELECT GET_LOCK(?, %1)").arg(kLockWaitSeconds));
-            break;
-        case DatabaseKind::SqlServer:
-        case DatabaseKind::SqlServerPerEmployee:
-            acquire(QStringLiteral("DECLARE @result int; EXEC @result = sp_getapplock @Resource = ?, "
-                                   "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = %1; "
-                                   "SELECT CASE WHEN @result >= 0 THEN 1 ELSE 0 END")
-                        .arg(kLockWaitSeconds * 1000));
-            break;
         }
+        acquire(connection.engine().acquireNamedLockStatement(kLockWaitSeconds));
         try {
             connection.transaction();
         } catch (...) {
@@ -88,11 +79,7 @@ private:
             return;
         m_locked = false;
         try {
-            if (m_connection.kind() == DatabaseKind::MySql)
-                m_connection.exec(QStringLiteral("SELECT RELEASE_LOCK(?)"), QVariantList{m_lockName});
-            else
-                m_connection.exec(QStringLiteral("EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'"),
-                                  QVariantList{m_lockName});
+            m_connection.exec(m_connection.engine().releaseNamedLockStatement(), QVariantList{m_lockName});
         } catch (const std::exception &) {
             // The server drops a session's locks with the session.
         }

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "core/app_error.h"
 #include "core/user_messages.h"
+#include "store/record_reader.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -12,55 +13,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-// Reads the columns of one row by name (any case); empty columns give the
-// stated defaults.
-class RowReader
-{
-public:
-    explicit RowReader(QSqlRecord record) : m_record(std::move(record)) {}
-
-    bool isEmpty(const QString &column) const
-    {
-        const QVariant v = value(column);
-        return v.isNull() || v.toString().trimmed().isEmpty();
-    }
-    QString text(const QString &column) const { return isEmpty(column) ? QString() : value(column).toString(); }
-    std::optional<QString> optionalText(const QString &column) const
-    {
-        const QVariant v = value(column);
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-    }
-    int number(const QString &column, int whenEmpty = 0) const
-    {
-        return isEmpty(column) ? whenEmpty : value(column).toInt();
-    }
-    bool flag(const QString &column) const { return !isEmpty(column) && value(column).toBool(); }
-    std::optional<bool> optionalFlag(const QString &column) const
-    {
-        return value(column).isNull() ? std::nullopt : std::optional<bool>(value(column).toBool());
-    }
-    std::optional<QDateTime> dateTime(const QString &column) const
-    {
-        if (isEmpty(column))
-            return std::nullopt;
-        const QVariant v = value(column);
-        const QDateTime result = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-        return result.isValid() ? std::optional<QDateTime>(result) : std::nullopt;
-    }
-    QVariantMap columns() const
-    {
-        QVariantMap map;
-        for (int i = 0; i < m_record.count(); ++i)
-            map.insert(m_record.fieldName(i), m_record.value(i));
-        return map;
-    }
-
-private:
-    QVariant value(const QString &column) const { return m_record.value(column); }
-
-    QSqlRecord m_record;
-};
 
 QString Column(const char *name)
 {
@@ -90,7 +42,7 @@ std::optional<QSqlRecord> FindUserRecord(SqlConnection &main, const QString &typ
     return std::nullopt;
 }
 
-StoredLogonUser LogonUserFromRow(const RowReader &row)
+StoredLogonUser LogonUserFromRow(const RecordReader &row)
 {
     StoredLogonUser user;
     user.id = row.number(QStringLiteral("id"));
@@ -141,7 +93,7 @@ LoggedOnUser LoggedOnUserFrom(const StoredLogonUser &stored, bool byDirectory)
 
 // ---- Shown employee ------------------------------------------------------------
 
-WeekSchedule StandardPlanFromRow(const RowReader &row)
+WeekSchedule StandardPlanFromRow(const RecordReader &row)
 {
     WeekSchedule plan;
     plan.weeklyTime = row.optionalText(QStringLiteral("Arbeitszeit"));
@@ -152,7 +104,7 @@ WeekSchedule StandardPlanFromRow(const RowReader &row)
     return plan;
 }
 
-ShownEmployee ShownEmployeeFromRow(const RowReader &row)
+ShownEmployee ShownEmployeeFromRow(const RecordReader &row)
 {
     ShownEmployee shown;
     shown.id = row.number(QStringLiteral("id"));
@@ -182,7 +134,7 @@ ShownEmployee ShownEmployeeFromRow(const RowReader &row)
 WorkingTimeRules LoadTimeDefinition(SqlConnection &main, int arbeitszeitl)
 {
     QSqlQuery query = main.exec(QStringLiteral("Select * from Zeitdefinitionen where ID=?"), {arbeitszeitl});
-    return WorkingTimeRules::fromColumns(query.next() ? RowReader(query.record()).columns() : QVariantMap());
+    return WorkingTimeRules::fromColumns(query.next() ? RecordReader(query.record()).columns() : QVariantMap());
 }
 
 // The assignments of the list in the table's order, each with the values of
@@ -282,7 +234,7 @@ std::optional<StoredLogonUser> FindLogonUser(SqlConnection &main, const QString 
     const std::optional<QSqlRecord> record = FindUserRecord(main, typedUserId);
     if (!record)
         return std::nullopt;
-    return LogonUserFromRow(RowReader(*record));
+    return LogonUserFromRow(RecordReader(*record));
 }
 
 int CountFailedLogon(SqlConnection &main, const QString &typedUserId)
@@ -333,7 +285,7 @@ void LoadEmployeeView(Session &session, const QString &userid)
     if (!record)
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Mitarbeiter \"%1\" wurde nicht gefunden.").arg(userid));
-    ShownEmployee shown = ShownEmployeeFromRow(RowReader(*record));
+    ShownEmployee shown = ShownEmployeeFromRow(RecordReader(*record));
     shown.rules = LoadTimeDefinition(main, shown.arbeitszeitl);
     shown.surcharges = LoadSurchargeItems(main, shown.aufschlagl);
     session.tdm->openEmployeeData(shown.userid);

@@ -2,45 +2,17 @@
 
 #include "calc/time_values.h"
 #include "core/app_error.h"
+#include "store/record_reader.h"
 #include "store/sql_connection.h"
 
 #include <QSqlRecord>
-
-namespace {
-
-class ConfigRow
-{
-public:
-    explicit ConfigRow(QSqlRecord record) : m_record(std::move(record)) {}
-
-    QString text(const char *column) const { return value(column).toString(); }
-    bool flag(const char *column) const { return value(column).toBool(); }
-    // Empty or missing numbers read as 0.
-    int number(const char *column) const { return value(column).toInt(); }
-    bool isEmpty(const char *column) const
-    {
-        const QVariant v = value(column);
-        return v.isNull() || v.toString().trimmed().isEmpty();
-    }
-
-private:
-    QVariant value(const char *column) const
-    {
-        const int index = m_record.indexOf(QString::fromLatin1(column));
-        return index < 0 ? QVariant() : m_record.value(index);
-    }
-
-    QSqlRecord m_record;
-};
-
-} // namespace
 
 SessionSettings LoadSessionSettings(SqlConnection &main)
 {
     QSqlQuery query = main.exec(QStringLiteral("Select * From config"));
     if (!query.next())
         throw AppError(AppError::Kind::Database, QStringLiteral("Die Tabelle config enthält keine Einstellungen."));
-    const ConfigRow row(query.record());
+    const RecordReader row(query.record());
 
     SessionSettings s;
     s.zusDaten = row.flag("zusDaten");

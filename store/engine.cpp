@@ -67,6 +67,10 @@ public:
         return text;
     }
 
+    QString beginExclusiveStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString acquireNamedLockStatement(int) const override { return {}; }
+    QString releaseNamedLockStatement() const override { return {}; }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? where rowid=(select min(rowid) from %1)").arg(table, column);
@@ -106,6 +110,12 @@ public:
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
 
+    QString acquireNamedLockStatement(int waitSeconds) const override
+    {
+        return QStringLiteral("SELECT GET_LOCK(?, %1)").arg(waitSeconds);
+    }
+    QString releaseNamedLockStatement() const override { return QStringLiteral("SELECT RELEASE_LOCK(?)"); }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? limit 1").arg(table, column);
@@ -139,6 +149,18 @@ public:
                                                             OdbcConnectionValue(settings.password));
         connection += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         db.setDatabaseName(connection);
+    }
+
+    QString acquireNamedLockStatement(int waitSeconds) const override
+    {
+        return QStringLiteral("DECLARE @result int; EXEC @result = sp_getapplock @Resource = ?, "
+                              "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = %1; "
+                              "SELECT CASE WHEN @result >= 0 THEN 1 ELSE 0 END")
+            .arg(waitSeconds * 1000);
+    }
+    QString releaseNamedLockStatement() const override
+    {
+        return QStringLiteral("EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'");
     }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override

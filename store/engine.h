@@ -21,6 +21,14 @@ public:
     virtual void configure(QSqlDatabase &db, const ConnectionSettings &settings, const QString &file) const = 0;
     // A statement written for this kind's dialect, made runnable on the engine.
     virtual QString translate(const QString &statement) const { return statement; }
+    // Serialising writers across programs. The embedded engine locks the
+    // whole file for writing at the start of its transaction
+    // (beginExclusiveStatement); the servers take a lock named by one bound
+    // value that is held by the session (the acquire statement's first value
+    // is 1 when taken) and released again. Empty where the engine has none.
+    virtual QString beginExclusiveStatement() const { return {}; }
+    virtual QString acquireNamedLockStatement(int waitSeconds) const = 0;
+    virtual QString releaseNamedLockStatement() const = 0;
     // "Update <table> set <column>=?" limited to the table's first row.
     virtual QString updateFirstRowStatement(const QString &table, const QString &column) const = 0;
     // True when the error says the table, column, index or key exists already.

@@ -35,8 +35,9 @@ protected:
         for (qsizetype i = 1; i < fields.size(); ++i)
             ASSERT_TRUE(ExecDDL(main(), AddColumnStatement(table, ColumnDefinition(kind, fields[i])), error))
                 << error.toStdString();
-        if (key != QLatin1String("NoPK") && kind == DatabaseKind::Access)
+        if (key != QLatin1String("NoPK") && kind == DatabaseKind::Access) {
             ASSERT_TRUE(ExecDDL(main(), AddPrimaryKeyStatement(table, key), error)) << error.toStdString();
+        }
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
@@ -77,8 +78,9 @@ TEST_P(EngineTest, ExecDDLToleratesExistingObjectsButExecSQLDoesNot)
     EXPECT_TRUE(ExecDDL(main(), addExisting, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(ExecDDL(main(), createExisting, error));
-    if (tdm.kind() == DatabaseKind::Access) // the key again: the engine reports the index as existing
+    if (tdm.kind() == DatabaseKind::Access) { // the key again: the engine reports the index as existing
         EXPECT_TRUE(ExecDDL(main(), AddPrimaryKeyStatement(QStringLiteral("Pausen"), QStringLiteral("ID")), error));
+    }
     EXPECT_FALSE(execSQL(main(), addExisting, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(execSQL(main(), createExisting, error));
@@ -91,8 +93,9 @@ TEST_P(EngineTest, ExecDDLReportsRealFailures)
     EXPECT_FALSE(error.isEmpty());
     // An unknown type word leaves the column without a type: MariaDB refuses it.
     createTable(QStringLiteral("Gruppen"), {QStringLiteral("ID|AUTO"), QStringLiteral("Bezeichnung|STRING|50")}, QStringLiteral("ID"));
-    if (tdm.kind() == DatabaseKind::MySql)
+    if (tdm.kind() == DatabaseKind::MySql) {
         EXPECT_FALSE(ExecDDL(main(), AddColumnStatement(QStringLiteral("Gruppen"), ColumnDefinition(tdm.kind(), QStringLiteral("x|MONEY"))), error));
+    }
 }
 
 TEST_P(EngineTest, ValuesAreBoundAndNeverBecomeSql)
