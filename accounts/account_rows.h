@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/edit_limits.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -12,7 +14,6 @@
 // one; nothing here knows about SQL.
 
 // How an employee is settled (`Benutzer.Abrechnungsart`).
-enum class SettlementKind { Weekly = 0, Monthly = 1 };
 
 // `Tag` of the one event row of every week.
 constexpr int kEventRowTag = 500;

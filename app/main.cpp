@@ -1,7 +1,7 @@
-#include "app/app_exception.h"
+#include "ui/common/app_exception.h"
 #include "app/command_line.h"
 #include "app/main_controller.h"
-#include "app/main_window.h"
+#include "ui/main/main_window.h"
 
 #include "core/user_messages.h"
 #include "store/database_creation.h"
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     DialogMessages dialogs;
     installMessages(&dialogs);
 
-    TForm1 window;
+    MainWindow window;
     SettingsFile machine(MachineSettingsFilePath());
     SettingsFile user(UserSettingsFilePath());
     MainController controller(window, {&machine, ChooseMainDatabaseFile, DefaultConfFolder()}, user);

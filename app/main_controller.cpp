@@ -1,26 +1,26 @@
 #include "app/main_controller.h"
 
-#include "app/app_exception.h"
-#include "app/autostart.h"
-#include "app/designs.h"
-#include "app/entry_grid_view.h"
-#include "app/directory_logon.h"
-#include "app/event_filter.h"
-#include "app/help.h"
-#include "app/holiday_dialogs.h"
-#include "app/idle_logoff.h"
-#include "app/info_panels.h"
-#include "app/logon_panel.h"
-#include "app/logon_service.h"
-#include "app/main_window.h"
-#include "app/password_dialogs.h"
-#include "app/period_view.h"
-#include "app/ribbon.h"
-#include "app/rights_dialogs.h"
-#include "app/rights_store.h"
-#include "app/update_check.h"
-#include "app/window_layout.h"
-#include "app/working_time_rule_dialogs.h"
+#include "ui/common/app_exception.h"
+#include "shell/autostart.h"
+#include "ui/main/designs.h"
+#include "ui/main/entry_grid_view.h"
+#include "shell/directory_logon.h"
+#include "ui/main/event_filter.h"
+#include "ui/common/help.h"
+#include "ui/accounts/holiday_dialogs.h"
+#include "ui/main/idle_logoff.h"
+#include "ui/main/info_panels.h"
+#include "ui/main/logon_panel.h"
+#include "shell/logon_service.h"
+#include "ui/main/main_window.h"
+#include "ui/shell/password_dialogs.h"
+#include "ui/main/period_view.h"
+#include "ui/main/ribbon.h"
+#include "ui/shell/rights_dialogs.h"
+#include "shell/rights_store.h"
+#include "shell/update_check.h"
+#include "ui/main/window_layout.h"
+#include "ui/entries/working_time_rule_dialogs.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
 
@@ -72,9 +72,9 @@ QString ActionNameOf(Command command)
 int RibbonPageOf(PermissionPage page)
 {
     switch (page) {
-    case PermissionPage::EmployeeRibbon: return TForm1::EmployeeRibbonPage;
-    case PermissionPage::GroupRibbon: return TForm1::GroupRibbonPage;
-    case PermissionPage::OptionsRibbon: return TForm1::OptionsRibbonPage;
+    case PermissionPage::EmployeeRibbon: return MainWindow::EmployeeRibbonPage;
+    case PermissionPage::GroupRibbon: return MainWindow::GroupRibbonPage;
+    case PermissionPage::OptionsRibbon: return MainWindow::OptionsRibbonPage;
     default: return -1;
     }
 }
@@ -90,7 +90,7 @@ constexpr Command kCommandsNotYetAvailable[] = {
 
 } // namespace
 
-MainController::MainController(TForm1 &window, StartEnvironment environment, SettingsFile &userSettings,
+MainController::MainController(MainWindow &window, StartEnvironment environment, SettingsFile &userSettings,
                                QObject *parent)
     : QObject(parent), m_window(window), m_environment(std::move(environment)), m_userSettings(userSettings)
 {
@@ -202,11 +202,11 @@ void MainController::logOn()
 bool MainController::changeExpiredPassword()
 {
     if (!m_ownPassword)
-        m_ownPassword = std::make_unique<TForm15>(m_session, m_permissions, &m_window);
+        m_ownPassword = std::make_unique<OwnPasswordDialog>(m_session, m_permissions, &m_window);
     m_idle->stop();
     const bool changed = m_ownPassword->execFor(OwnPasswordOccasion::ExpiredAtLogon) == QDialog::Accepted;
     m_idle->restart();
-    m_window.showGridPage(TForm1::PeriodPage);
+    m_window.showGridPage(MainWindow::PeriodPage);
     return changed;
 }
 
@@ -233,9 +233,9 @@ void MainController::applyPermissions()
                                       PermissionPage::OptionsRibbon}) {
         m_window.ribbon()->setPageVisible(RibbonPageOf(page), m_permissions.isPageVisible(page));
     }
-    m_window.gridPages()->setTabVisible(TForm1::GroupOverviewPage,
+    m_window.gridPages()->setTabVisible(MainWindow::GroupOverviewPage,
                                         m_permissions.isPageVisible(PermissionPage::GroupOverview));
-    m_window.gridPages()->setTabVisible(TForm1::AdministrationPage,
+    m_window.gridPages()->setTabVisible(MainWindow::AdministrationPage,
                                         m_permissions.isPageVisible(PermissionPage::DatabaseAdministration));
 }
 
@@ -281,15 +281,15 @@ void MainController::connectCommands()
     connectCommand(Command::OwnPassword, "001000000", [this] {
         runModal([this] {
             if (!m_ownPassword)
-                m_ownPassword = std::make_unique<TForm15>(m_session, m_permissions, &m_window);
+                m_ownPassword = std::make_unique<OwnPasswordDialog>(m_session, m_permissions, &m_window);
             m_ownPassword->execFor(OwnPasswordOccasion::Command);
         });
     });
     connectCommand(Command::TimeDefinitions, "001000000", [this] {
         runModal([this] {
             if (!m_timeDefinitions) {
-                m_timeDefinition = std::make_unique<TForm12>(m_session, &m_window);
-                m_timeDefinitions = std::make_unique<TForm11>(m_session, *m_timeDefinition, &m_window);
+                m_timeDefinition = std::make_unique<WorkingTimeRuleDialog>(m_session, &m_window);
+                m_timeDefinitions = std::make_unique<WorkingTimeRuleListDialog>(m_session, *m_timeDefinition, &m_window);
             }
             m_timeDefinitions->exec();
         });
@@ -297,9 +297,9 @@ void MainController::connectCommands()
     connectCommand(Command::Holidays, "001000000", [this] {
         runModal([this] {
             if (!m_holidays) {
-                m_holidayEditor = std::make_unique<TForm6>(m_session, &m_window);
-                m_listName = std::make_unique<TForm7>(m_session, &m_window);
-                m_holidays = std::make_unique<TForm4>(m_session, *m_holidayEditor, *m_listName, &m_window);
+                m_holidayEditor = std::make_unique<HolidayDialog>(m_session, &m_window);
+                m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
+                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, *m_listName, &m_window);
             }
             m_holidays->exec();
         });
@@ -307,8 +307,8 @@ void MainController::connectCommands()
     // "&Rechte" shows its list directly, without the blank page.
     connectCommand(Command::Rights, "001000000", [this] {
         if (!m_rightsList) {
-            m_rightsEditor = std::make_unique<Tfrm_Rights>(m_session, m_permissions, &m_window);
-            m_rightsList = std::make_unique<Tfrm_Rightslist>(m_session, m_permissions, *m_rightsEditor, &m_window);
+            m_rightsEditor = std::make_unique<RightsProfileDialog>(m_session, m_permissions, &m_window);
+            m_rightsList = std::make_unique<RightsProfileListDialog>(m_session, m_permissions, *m_rightsEditor, &m_window);
         }
         m_rightsList->execList();
     });

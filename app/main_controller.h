@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/permissions.h"
-#include "app/program_start.h"
-#include "app/session.h"
+#include "session/permissions.h"
+#include "shell/program_start.h"
+#include "session/session.h"
 #include "store/settings_file.h"
 #include "store/tdm.h"
 
@@ -16,15 +16,15 @@ class ApplicationEventFilter;
 class IdleLogoff;
 class LogonService;
 class PeriodView;
-class TForm1;
-class TForm4;
-class TForm6;
-class TForm7;
-class TForm11;
-class TForm12;
-class TForm15;
-class Tfrm_Rights;
-class Tfrm_Rightslist;
+class MainWindow;
+class HolidayListsDialog;
+class HolidayDialog;
+class ListNameDialog;
+class WorkingTimeRuleListDialog;
+class WorkingTimeRuleDialog;
+class OwnPasswordDialog;
+class RightsProfileDialog;
+class RightsProfileListDialog;
 
 // Drives the main window with the session: the start, the logon and log-off,
 // the shown employee and period, the commands and their rights, and the rule
@@ -34,7 +34,7 @@ class MainController : public QObject
     Q_OBJECT
 
 public:
-    MainController(TForm1 &window, StartEnvironment environment, SettingsFile &userSettings,
+    MainController(MainWindow &window, StartEnvironment environment, SettingsFile &userSettings,
                    QObject *parent = nullptr);
     ~MainController() override;
 
@@ -79,7 +79,7 @@ private:
     bool changeExpiredPassword();
     void notYetAvailable();
 
-    TForm1 &m_window;
+    MainWindow &m_window;
     StartEnvironment m_environment;
     SettingsFile &m_userSettings;
     ConnectionSettings m_settings;
@@ -93,12 +93,12 @@ private:
     std::unique_ptr<LogonService> m_logon;
     std::unique_ptr<PeriodView> m_periodView;
     // Dialogs, created once and shown as often as needed.
-    std::unique_ptr<TForm15> m_ownPassword;
-    std::unique_ptr<TForm12> m_timeDefinition;
-    std::unique_ptr<TForm11> m_timeDefinitions;
-    std::unique_ptr<TForm6> m_holidayEditor;
-    std::unique_ptr<TForm7> m_listName;
-    std::unique_ptr<TForm4> m_holidays;
-    std::unique_ptr<Tfrm_Rights> m_rightsEditor;
-    std::unique_ptr<Tfrm_Rightslist> m_rightsList;
+    std::unique_ptr<OwnPasswordDialog> m_ownPassword;
+    std::unique_ptr<WorkingTimeRuleDialog> m_timeDefinition;
+    std::unique_ptr<WorkingTimeRuleListDialog> m_timeDefinitions;
+    std::unique_ptr<HolidayDialog> m_holidayEditor;
+    std::unique_ptr<ListNameDialog> m_listName;
+    std::unique_ptr<HolidayListsDialog> m_holidays;
+    std::unique_ptr<RightsProfileDialog> m_rightsEditor;
+    std::unique_ptr<RightsProfileListDialog> m_rightsList;
 };

@@ -3,8 +3,8 @@
 // rule, after-save hook) against a plain prepared single-row update of the
 // same columns of the same table, both on the embedded engine in the same
 // run. The ratio of the two is the figure.
-#include "app/day_entry_service.h"
-#include "app/session.h"
+#include "entries/day_entry_service.h"
+#include "session/session.h"
 #include "bench/bench_databases.h"
 #include "store/database_creation.h"
 #include "store/tdm.h"

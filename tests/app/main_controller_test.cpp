@@ -1,15 +1,15 @@
 #include "app/main_controller.h"
 
-#include "app/entry_grid_model.h"
-#include "app/entry_grid_view.h"
-#include "app/info_panels.h"
-#include "app/logon_panel.h"
-#include "app/main_window.h"
-#include "app/passwords.h"
-#include "app/period_bar.h"
-#include "app/period_view.h"
-#include "app/ribbon.h"
-#include "app/year_grid_model.h"
+#include "ui/main/entry_grid_model.h"
+#include "ui/main/entry_grid_view.h"
+#include "ui/main/info_panels.h"
+#include "ui/main/logon_panel.h"
+#include "ui/main/main_window.h"
+#include "shell/passwords.h"
+#include "ui/main/period_bar.h"
+#include "ui/main/period_view.h"
+#include "ui/main/ribbon.h"
+#include "ui/main/year_grid_model.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
@@ -144,7 +144,7 @@ protected:
             machine->setValue(QStringLiteral("MySQLDBPass"), scratch->settings().password);
             machine->setValue(QStringLiteral("MySQLDBName"), scratch->settings().databaseName);
         }
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
         window->installEventFilter(&closeWatcher);
         controller = std::make_unique<MainController>(
             *window, StartEnvironment{machine.get(), [] { return QString(); }, TestConfFolder()}, *user);
@@ -200,7 +200,7 @@ protected:
     std::unique_ptr<SettingsFile> machine;
     std::unique_ptr<SettingsFile> user;
     CloseWatcher closeWatcher;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainController> controller;
 };
 
@@ -217,10 +217,10 @@ TEST_P(MainControllerTest, AdministratorGetsEverythingLogOffReturnsToThePanelGro
 
     ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
     EXPECT_EQ(window->statusUser(), QStringLiteral("   Angemeldeter Benutzer: Administrator, Anna (admin)"));
-    for (const int page : {TForm1::EmployeeRibbonPage, TForm1::GroupRibbonPage, TForm1::OptionsRibbonPage})
+    for (const int page : {MainWindow::EmployeeRibbonPage, MainWindow::GroupRibbonPage, MainWindow::OptionsRibbonPage})
         EXPECT_TRUE(window->ribbon()->isPageVisible(page)) << page;
-    EXPECT_TRUE(window->gridPages()->isTabVisible(TForm1::GroupOverviewPage));
-    EXPECT_TRUE(window->gridPages()->isTabVisible(TForm1::AdministrationPage));
+    EXPECT_TRUE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
+    EXPECT_TRUE(window->gridPages()->isTabVisible(MainWindow::AdministrationPage));
     EXPECT_TRUE(action("actionRepairYearData").isVisible());
     EXPECT_TRUE(action("actionLogoff").isEnabled());
 
@@ -237,11 +237,11 @@ TEST_P(MainControllerTest, AdministratorGetsEverythingLogOffReturnsToThePanelGro
     ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
     EXPECT_EQ(window->statusUser(), QStringLiteral("   Angemeldeter Benutzer: Müller, Maria (gleiter)"));
     EXPECT_FALSE(action("actionRepairYearData").isVisible());
-    EXPECT_FALSE(window->ribbon()->isPageVisible(TForm1::OptionsRibbonPage));
-    EXPECT_FALSE(window->ribbon()->isPageVisible(TForm1::GroupRibbonPage));
-    EXPECT_TRUE(window->ribbon()->isPageVisible(TForm1::EmployeeRibbonPage));
-    EXPECT_TRUE(window->gridPages()->isTabVisible(TForm1::GroupOverviewPage));
-    EXPECT_FALSE(window->gridPages()->isTabVisible(TForm1::AdministrationPage));
+    EXPECT_FALSE(window->ribbon()->isPageVisible(MainWindow::OptionsRibbonPage));
+    EXPECT_FALSE(window->ribbon()->isPageVisible(MainWindow::GroupRibbonPage));
+    EXPECT_TRUE(window->ribbon()->isPageVisible(MainWindow::EmployeeRibbonPage));
+    EXPECT_TRUE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
+    EXPECT_FALSE(window->gridPages()->isTabVisible(MainWindow::AdministrationPage));
     EXPECT_TRUE(recorded.shown.isEmpty()) << messagesSeen().toStdString();
 }
 
@@ -399,9 +399,9 @@ TEST_P(MainControllerTest, AProfileWithOnlyAccountViewGrantsItsCommandsAndRefuse
     };
     for (const auto &s : states)
         EXPECT_EQ(action(s.action).isEnabled(), s.enabled) << s.action;
-    EXPECT_TRUE(window->ribbon()->isPageVisible(TForm1::EmployeeRibbonPage));
-    EXPECT_FALSE(window->ribbon()->isPageVisible(TForm1::OptionsRibbonPage));
-    EXPECT_TRUE(window->gridPages()->isTabVisible(TForm1::GroupOverviewPage));
+    EXPECT_TRUE(window->ribbon()->isPageVisible(MainWindow::EmployeeRibbonPage));
+    EXPECT_FALSE(window->ribbon()->isPageVisible(MainWindow::OptionsRibbonPage));
+    EXPECT_TRUE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
     EXPECT_FALSE(controller->permissions().allows(Command::Rights));
 
     // A granted command runs.
@@ -435,7 +435,7 @@ TEST_P(MainControllerTest, AProfileWithOnlyAccountViewGrantsItsCommandsAndRefuse
         EXPECT_EQ(recorded.shown[0].title, QStringLiteral("Fehler:"));
         EXPECT_EQ(recorded.shown[0].text,
                   QStringLiteral("Sie haben keine Berechtigung für \"%1\".").arg(QString::fromUtf8(r.caption)));
-        EXPECT_EQ(window->currentGridPage(), TForm1::PeriodPage) << r.action;
+        EXPECT_EQ(window->currentGridPage(), MainWindow::PeriodPage) << r.action;
     }
 }
 
@@ -497,7 +497,7 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_EQ(recorded.shown.last().text, QStringLiteral("Die Daten wurden erfolgreich übertragen."));
     EXPECT_EQ(window->generalPanel()->balance(), QStringLiteral("-04.00"));
 
-    window->showGridPage(TForm1::YearPage);
+    window->showGridPage(MainWindow::YearPage);
     QApplication::processEvents();
     EXPECT_EQ(window->yearField()->text(), QStringLiteral("2026"));
     int week12 = -1;

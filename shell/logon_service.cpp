@@ -1,0 +1,420 @@
+#include "shell/logon_service.h"
+
+#include "session/audit_log.h"
+#include "entries/rule_and_plan_store.h"
+#include "session/session.h"
+#include "core/app_error.h"
+#include "core/user_messages.h"
+#include "store/record_reader.h"
+#include "store/sql_connection.h"
+#include "store/tdm.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString Column(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QChar FoldAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(static_cast<char16_t>(c.unicode() - 'A' + 'a'))
+                                                            : c;
+}
+
+// The rows of `Benutzer` whose logon name may be the typed one; the engine's
+// case folding may be wider than a-z, so the caller compares exactly.
+QSqlQuery CandidateUsers(SqlConnection &main, const QString &typedUserId)
+{
+    return main.exec(QStringLiteral("Select * from Benutzer where lower(userid)=lower(?) order by id"), {typedUserId});
+}
+
+std::optional<QSqlRecord> FindUserRecord(SqlConnection &main, const QString &typedUserId)
+{
+    QSqlQuery query = CandidateUsers(main, typedUserId);
+    while (query.next()) {
+        if (SameUserId(query.record().value(QStringLiteral("userid")).toString(), typedUserId))
+            return query.record();
+    }
+    return std::nullopt;
+}
+
+StoredLogonUser LogonUserFromRow(const RecordReader &row)
+{
+    StoredLogonUser user;
+    user.id = row.number(QStringLiteral("id"));
+    user.userid = row.text(QStringLiteral("userid"));
+    user.nachname = row.text(QStringLiteral("nachname"));
+    user.vorname = row.text(QStringLiteral("vorname"));
+    user.Anrede = row.text(QStringLiteral("Anrede"));
+    user.Rechte = row.number(QStringLiteral("Rechte"));
+    user.allgroups = row.flag(QStringLiteral("allgroups"));
+    user.password.newpass = row.text(QStringLiteral("newpass"));
+    user.password.password = row.text(QStringLiteral("password"));
+    user.PWDate = row.dateTime(QStringLiteral("PWDate"));
+    user.locked = !row.isEmpty(QStringLiteral("locked"));
+    user.logoncount = row.number(QStringLiteral("logoncount"));
+    return user;
+}
+
+void StoreStrongPassword(SqlConnection &main, int userId, const QString &typedPassword)
+{
+    // An empty text, not NULL: the older column is emptied.
+    main.exec(QStringLiteral("Update Benutzer set newpass=?, password=? where id=?"),
+              {StrongPasswordHash(typedPassword), QStringLiteral(""), userId});
+}
+
+void StorePasswordDate(SqlConnection &main, int userId, const QDateTime &now)
+{
+    main.exec(QStringLiteral("Update Benutzer set PWDate=? where id=?"), {now, userId});
+}
+
+void StoreSuccessfulLogon(SqlConnection &main, int userId, const QDateTime &now)
+{
+    main.exec(QStringLiteral("Update Benutzer set logoncount=?, lastlogon=? where id=?"), {0, now, userId});
+}
+
+LoggedOnUser LoggedOnUserFrom(const StoredLogonUser &stored, bool byDirectory)
+{
+    LoggedOnUser user;
+    user.id = stored.id;
+    user.userid = stored.userid;
+    user.nachname = stored.nachname;
+    user.vorname = stored.vorname;
+    user.Anrede = stored.Anrede;
+    user.Rechte = stored.Rechte;
+    user.allgroups = stored.allgroups;
+    user.directoryLogon = byDirectory;
+    return user;
+}
+
+// ---- Shown employee ------------------------------------------------------------
+
+WeekSchedule StandardPlanFromRow(const RecordReader &row)
+{
+    WeekSchedule plan;
+    plan.weeklyTime = row.optionalText(QStringLiteral("Arbeitszeit"));
+    for (int day = 0; day < kDaysPerWeek; ++day) {
+        plan.dayTargets[day] = row.optionalText(Column(kEmployeeTargetColumns[day]));
+        plan.workingDays[day] = row.optionalFlag(Column(kEmployeeWorkingDayColumns[day]));
+    }
+    return plan;
+}
+
+ShownEmployee ShownEmployeeFromRow(const RecordReader &row)
+{
+    ShownEmployee shown;
+    shown.id = row.number(QStringLiteral("id"));
+    shown.userid = row.text(QStringLiteral("userid"));
+    shown.nachname = row.text(QStringLiteral("nachname"));
+    shown.vorname = row.text(QStringLiteral("vorname"));
+    shown.Arbeitszeit = row.text(QStringLiteral("Arbeitszeit"));
+    shown.Abrechnungsart = row.number(QStringLiteral("Abrechnungsart"));
+    shown.standardPlan = StandardPlanFromRow(row);
+    if (const auto entry = row.dateTime(QStringLiteral("Eintrittsdatum")))
+        shown.Eintrittsdatum = entry->date();
+    shown.Bundesland = row.number(QStringLiteral("Bundesland"), -1);
+    shown.feiertagl = row.number(QStringLiteral("feiertagl"));
+    shown.arbeitszeitl = row.number(QStringLiteral("arbeitszeitl"));
+    shown.aufschlagl = row.number(QStringLiteral("aufschlagl"));
+    shown.Urlaubstage = row.text(QStringLiteral("Urlaubstage"));
+    shown.maxueber = row.text(QStringLiteral("maxueber"));
+    shown.autoueber = row.text(QStringLiteral("autoueber"));
+    shown.aufsonn = row.number(QStringLiteral("aufsonn"));
+    shown.aufsam = row.number(QStringLiteral("aufsam"));
+    shown.auffeier = row.number(QStringLiteral("auffeier"));
+    return shown;
+}
+
+// The definition's rules; a definition that does not exist gives the
+// defaults of empty columns.
+WorkingTimeRules LoadTimeDefinition(SqlConnection &main, int arbeitszeitl)
+{
+    QSqlQuery query = main.exec(QStringLiteral("Select * from Zeitdefinitionen where ID=?"), {arbeitszeitl});
+    return WorkingTimeRules::fromColumns(query.next() ? RecordReader(query.record()).columns() : QVariantMap());
+}
+
+// The assignments of the list in the table's order, each with the values of
+// its surcharge. An assignment whose surcharge no longer exists keeps empty
+// values, as the lookup gives them.
+QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl)
+{
+    QSqlQuery query = main.exec(
+        QStringLiteral("Select z.ID, z.Aufschlag, a.Mo, a.Di, a.Mi, a.Do, a.Fr, a.Sa, a.So, a.Feier, a.Ganz, a.Von, "
+                       "a.Bis, a.Aufschlag from Aufschlagliste l join Aufschlagzuordnung z on z.Aufliste=l.ID "
+                       "left join Aufschlaege a on a.ID=z.Aufschlag where l.ID=? order by z.ID"),
+        {aufschlagl});
+    enum { AssignmentId, SurchargeId, FirstDay, Feier = FirstDay + kDaysPerWeek, Ganz, Von, Bis, Percentage };
+    QList<SurchargeItem> items;
+    while (query.next()) {
+        if (query.value(AssignmentId).isNull())
+            continue;
+        std::array<bool, kDaysPerWeek> days{};
+        for (int day = 0; day < kDaysPerWeek; ++day)
+            days[day] = query.value(FirstDay + day).toBool();
+        SurchargeItem item;
+        item.id = query.value(SurchargeId).toInt();
+        item.holiday = query.value(Feier).toBool();
+        item.days = SurchargeItem::DaysText(days, item.holiday);
+        item.wholeDay = query.value(Ganz).toBool();
+        item.from = query.value(Von).toString();
+        item.till = query.value(Bis).toString();
+        item.percentage = query.value(Percentage).toString();
+        items.append(item);
+    }
+    return items;
+}
+
+// The employee's plans in the order the database returns them; a row
+// without an `ID` is no plan.
+QList<WeeklyPlan> LoadWeeklyPlans(SqlConnection &main, int employeeId)
+{
+    QList<WeeklyPlan> plans = ReadWeeklyPlans(main, employeeId);
+    plans.removeIf([](const WeeklyPlan &plan) { return plan.id == 0; });
+    return plans;
+}
+
+LogonOutcome Outcome(LogonOutcome::Next next)
+{
+    LogonOutcome outcome;
+    outcome.next = next;
+    return outcome;
+}
+
+} // namespace
+
+// ---- Rules without database --------------------------------------------------------
+
+QString LockedAuditLine(const QString &userid)
+{
+    return QStringLiteral("Benutzer \"") + userid + QStringLiteral("\" hat sich gesperrt!");
+}
+
+bool SameUserId(const QString &stored, const QString &typed)
+{
+    if (stored.size() != typed.size())
+        return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (FoldAsciiLetter(stored.at(i)) != FoldAsciiLetter(typed.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool LogonAttemptLimits::exhausted(int presses) const
+{
+    return presses > (maxlogon > 0 ? maxlogon : kPressesPerSession);
+}
+
+bool LogonAttemptLimits::reached(int presses) const
+{
+    return presses == (maxlogon > 0 ? maxlogon : kPressesPerSession);
+}
+
+bool LogonAttemptLimits::locksUser(int failedLogons, int presses) const
+{
+    return maxlogon > 0 ? failedLogons == maxlogon : presses == kPressesPerSession;
+}
+
+int LocateEntryDay(const QList<QDate> &rowDates, const QDate &day)
+{
+    if (rowDates.isEmpty())
+        return -1;
+    const qsizetype index = rowDates.indexOf(day);
+    return (index < 0 || !day.isValid()) ? 0 : static_cast<int>(index);
+}
+
+// ---- The user's row ------------------------------------------------------------------
+
+std::optional<StoredLogonUser> FindLogonUser(SqlConnection &main, const QString &typedUserId)
+{
+    const std::optional<QSqlRecord> record = FindUserRecord(main, typedUserId);
+    if (!record)
+        return std::nullopt;
+    return LogonUserFromRow(RecordReader(*record));
+}
+
+int CountFailedLogon(SqlConnection &main, const QString &typedUserId)
+{
+    const std::optional<StoredLogonUser> user = FindLogonUser(main, typedUserId);
+    if (!user)
+        return 0;
+    const int count = user->logoncount + 1;
+    main.exec(QStringLiteral("Update Benutzer set logoncount=? where id=?"), {count, user->id});
+    return count;
+}
+
+void LockUserAfterFailedLogons(Session &session, const StoredLogonUser &user)
+{
+    constexpr int kNeverLockedUserId = 1;
+    SqlConnection &main = session.tdm->verwcon();
+    const QDateTime now = session.now();
+    if (user.id != kNeverLockedUserId)
+        main.exec(QStringLiteral("Update Benutzer set locked=? where id=?"), {now, user.id});
+    WriteLogEntry(main, static_cast<int>(AuditLogType::System), user.id, user.fullName(),
+                  {LockedAuditLine(user.userid)}, 0, QString(), now);
+    messages().error(kUserLockedTitle, kTooManyAttemptsMessage);
+}
+
+// ---- Group choices ----------------------------------------------------------------------
+
+QList<GroupChoice> LoadGroupChoices(SqlConnection &main, const LoggedOnUser &user)
+{
+    constexpr int kAdministratorRole = 2;
+    QList<GroupChoice> choices{{kAllGroupsChoice, 0}};
+    QSqlQuery query =
+        (user.Rechte == kAdministratorRole || user.allgroups)
+            ? main.exec(QStringLiteral("Select ID, Bezeichnung from Gruppen order by Bezeichnung"))
+            : main.exec(QStringLiteral("Select z.GRPID, g.Bezeichnung from Gruppenzuordnung z left join Gruppen g "
+                                       "on g.ID=z.GRPID where z.UserID=? order by z.ID"),
+                        {user.id});
+    while (query.next())
+        choices.append({query.value(1).toString(), query.value(0).toInt()});
+    return choices;
+}
+
+// ---- The shown employee ---------------------------------------------------------------
+
+void LoadEmployeeView(Session &session, const QString &userid)
+{
+    SqlConnection &main = session.tdm->verwcon();
+    const std::optional<QSqlRecord> record = FindUserRecord(main, userid);
+    if (!record)
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Mitarbeiter \"%1\" wurde nicht gefunden.").arg(userid));
+    ShownEmployee shown = ShownEmployeeFromRow(RecordReader(*record));
+    shown.rules = LoadTimeDefinition(main, shown.arbeitszeitl);
+    shown.surcharges = LoadSurchargeItems(main, shown.aufschlagl);
+    session.tdm->openEmployeeData(shown.userid);
+    shown.weeklyPlans = LoadWeeklyPlans(main, shown.id);
+    session.shown = std::move(shown);
+}
+
+// ---- Logon and log-off -------------------------------------------------------------------
+
+LogonService::LogonService(Session &session, DirectorySettings directory)
+    : LogonService(session, [directory = std::move(directory)](const QString &userName, const QString &password) {
+          return CheckDirectoryCredentials(directory, userName, password).accepted;
+      })
+{
+}
+
+LogonService::LogonService(Session &session, DirectoryCheck directoryCheck)
+    : m_session(session), m_directoryCheck(std::move(directoryCheck))
+{
+}
+
+LogonAttemptLimits LogonService::limits() const
+{
+    return {m_session.settings.maxlogon};
+}
+
+LogonOutcome LogonService::staysUnlessLimitReached(LogonOutcome::Next next) const
+{
+    return Outcome(limits().reached(m_presses) ? LogonOutcome::Next::EndProgram : next);
+}
+
+LogonOutcome LogonService::logOn(const QString &typedUserId, const QString &typedPassword)
+{
+    ++m_presses;
+    if (limits().exhausted(m_presses))
+        return Outcome(LogonOutcome::Next::EndProgram);
+    if (typedUserId.isEmpty()) {
+        messages().error(kLogonErrorTitle, kUserIdMissingMessage);
+        return staysUnlessLimitReached(LogonOutcome::Next::FocusUserId);
+    }
+    const std::optional<StoredLogonUser> user = FindLogonUser(m_session.tdm->verwcon(), typedUserId);
+    if (!user) {
+        messages().error(kLogonErrorTitle, kUnknownUserIdMessage);
+        return staysUnlessLimitReached(LogonOutcome::Next::FocusPassword);
+    }
+    if (user->locked) {
+        messages().error(kUserLockedTitle, kUserLockedMessage);
+        return Outcome(LogonOutcome::Next::EndProgram);
+    }
+    const CredentialCheck check = checkCredentials(*user, typedUserId, typedPassword);
+    if (!check.accepted)
+        return refuse(*user, typedUserId, check.refusal);
+    return accept(*user, check.byDirectory);
+}
+
+LogonService::CredentialCheck LogonService::checkCredentials(const StoredLogonUser &user, const QString &typedUserId,
+                                                             const QString &typedPassword)
+{
+    constexpr int kDirectoryAuthentication = 1;
+    if (m_session.settings.authentication != kDirectoryAuthentication)
+        return checkOwnPassword(user, typedPassword, false);
+    if (m_directoryCheck && m_directoryCheck(typedUserId, typedPassword))
+        return {true, true, {}};
+    return checkOwnPassword(user, typedPassword, true);
+}
+
+LogonService::CredentialCheck LogonService::checkOwnPassword(const StoredLogonUser &user,
+                                                             const QString &typedPassword, bool afterDirectoryRefusal)
+{
+    const PasswordVerification verification = VerifyPassword(typedPassword, user.password);
+    if (!verification.accepted) {
+        const bool directoryText = afterDirectoryRefusal && !user.password.newpass.isEmpty();
+        return {false, false, directoryText ? kDirectoryRefusedMessage : kWrongPasswordMessage};
+    }
+    if (verification.upgradeToStrongHash)
+        StoreStrongPassword(m_session.tdm->verwcon(), user.id, typedPassword);
+    return {true, false, {}};
+}
+
+LogonOutcome LogonService::refuse(const StoredLogonUser &user, const QString &typedUserId, const QString &message)
+{
+    messages().error(kLogonErrorTitle, message);
+    const int failedLogons = limits().maxlogon > 0 ? CountFailedLogon(m_session.tdm->verwcon(), typedUserId) : 0;
+    if (!limits().locksUser(failedLogons, m_presses))
+        return Outcome(LogonOutcome::Next::FocusUserId);
+    LockUserAfterFailedLogons(m_session, user);
+    return Outcome(LogonOutcome::Next::EndProgram);
+}
+
+// An empty password date becomes now (a new password); otherwise whether the
+// password has expired.
+bool LogonService::settlePasswordAge(const StoredLogonUser &user)
+{
+    if (!user.PWDate) {
+        StorePasswordDate(m_session.tdm->verwcon(), user.id, m_session.now());
+        return false;
+    }
+    return PasswordHasExpired(*user.PWDate, m_session.settings.maxpasswordage, m_session.today());
+}
+
+LogonOutcome LogonService::accept(const StoredLogonUser &user, bool byDirectory)
+{
+    SqlConnection &main = m_session.tdm->verwcon();
+    const bool expired = settlePasswordAge(user);
+    const QDateTime now = m_session.now();
+    WriteLogEntry(main, static_cast<int>(AuditLogType::System), user.id, user.fullName(), {kLoggedOnAuditLine}, 0,
+                  QString(), now);
+    StoreSuccessfulLogon(main, user.id, now);
+
+    // The session counts as logged on only once the own account could be shown.
+    const LoggedOnUser loggedOn = LoggedOnUserFrom(user, byDirectory);
+    LogonOutcome outcome = Outcome(LogonOutcome::Next::LoggedOn);
+    outcome.passwordExpired = expired;
+    outcome.groupChoices = LoadGroupChoices(main, loggedOn);
+    LoadEmployeeView(m_session, user.userid);
+    m_session.user = loggedOn;
+    if (expired)
+        messages().error(kLogonErrorTitle, kPasswordExpiredMessage);
+    return outcome;
+}
+
+void LogonService::logOff()
+{
+    const SessionSettings &settings = m_session.settings;
+    m_session.user = LoggedOnUser{};
+    m_session.shown = ShownEmployee{};
+    m_session.shown.rules =
+        WorkingTimeRules::fromSettings(settings.mittag, settings.maxh, settings.mszeit, settings.maxblock);
+    if (m_session.tdm)
+        m_session.tdm->DataCon().close();
+    m_presses = 0;
+}

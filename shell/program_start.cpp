@@ -1,0 +1,83 @@
+#include "shell/program_start.h"
+
+#include "staff/absence_type_loader.h"
+#include "session/session.h"
+#include "core/location_code.h"
+#include "core/user_messages.h"
+#include "store/machine_settings.h"
+#include "store/schema_update.h"
+#include "store/settings_file.h"
+#include "store/tdm.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kMissingDatabaseTitle = QStringLiteral("Datenbankfehler:");
+const QString kMissingDatabaseText =
+    QStringLiteral("Der hinterlegte Datenbankpfad stimmt nicht!\r\nBitte legen Sie den Datenbankpfad fest.");
+const QString kNoRightsTitle = QStringLiteral("Berechtigungsfehler!");
+const QString kNoRightsText = QStringLiteral("Sie haben leider keine Berechtigungen diese Änderung durchzuführen!\r\n"
+                                             "Bitte wenden Sie sich an Ihren Systemadministrator.");
+const QString kUpdateQuestion = QStringLiteral(
+    "Die vorliegende Datenbank muss an die Verison 6.00 angepasst werden. Soll diese durchgeführt werden? (Bitte "
+    "sichern Sie die Daten vor der Aktualisierung!)");
+
+// The update question and the update itself; false when the user says no.
+bool checkdb(TDM &tdm, const QString &confFolder)
+{
+    const double version = DatabaseSchemaVersion(tdm);
+    if (!SchemaUpdateNeeded(version, tdm.kind()))
+        return true;
+    if (!messages().question(QStringLiteral("Bestätigung:"), kUpdateQuestion))
+        return false;
+    const SchemaUpdateResult result = UpdateSchema(tdm, kCurrentSchemaVersion, confFolder);
+    if (result.failed)
+        messages().error(QStringLiteral("Fehler:"),
+                         QStringLiteral("Es ist ein Fehler aufgetreten, bitte sehen Sie im Error-Log nach!"));
+    else
+        messages().information(QStringLiteral("Information:"), QStringLiteral("Datenbank erfolgreich angepasst!"));
+    return true;
+}
+
+} // namespace
+
+bool MainDatabaseMissing(const ConnectionSettings &settings)
+{
+    return settings.kind == DatabaseKind::Access &&
+           !QFileInfo::exists(settings.databaseFolder + QLatin1String(kMainDatabaseFileName));
+}
+
+ConnectionSettings ReadStartSettings(StartEnvironment &environment)
+{
+    SetLocationCode(QStringLiteral("001062000"));
+    ConnectionSettings settings = ReadConnectionSettings(*environment.machine);
+    if (!MainDatabaseMissing(settings))
+        return settings;
+    if (!messages().question(kMissingDatabaseTitle, kMissingDatabaseText) || !environment.chooseMainDatabaseFile)
+        return settings;
+    const QString chosen = environment.chooseMainDatabaseFile();
+    if (chosen.isEmpty())
+        return settings;
+    settings.databaseFolder = WithTrailingSeparator(QFileInfo(chosen).absolutePath());
+    if (!WriteDatabaseFolder(*environment.machine, settings.databaseFolder))
+        messages().error(kNoRightsTitle, kNoRightsText);
+    return settings;
+}
+
+StartResult FirstShow(Session &session, TDM &tdm, const ConnectionSettings &settings, const QString &confFolder)
+{
+    SetLocationCode(QStringLiteral("001065000"));
+    if (MainDatabaseMissing(settings))
+        return StartResult::Close;
+    SetLocationCode(QStringLiteral("001065001"));
+    tdm.open(settings);
+    session.tdm = &tdm;
+    if (!checkdb(tdm, confFolder))
+        return StartResult::Close;
+    SetLocationCode(QStringLiteral("001065002"));
+    session.settings = LoadSessionSettings(tdm.verwcon());
+    SetLocationCode(QStringLiteral("001065004"));
+    session.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
+    return StartResult::Ready;
+}

@@ -1,0 +1,463 @@
+#include "entries/day_entry_service.h"
+
+#include "session/session.h"
+#include "calc/time_values.h"
+#include "core/app_error.h"
+#include "core/suspend_flag.h"
+#include "store/tdm.h"
+#include "tests/support/test_schema.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kMonday(2026, 3, 2); // ISO week 10 of 2026
+
+double Clock(int hours, int minutes)
+{
+    return (hours * 60 + minutes) * kMinuteAsDateTime;
+}
+
+WeekSchedule FortyHourWeek()
+{
+    WeekSchedule plan;
+    for (int day = 0; day < 5; ++day)
+        plan.dayTargets[std::size_t(day)] = QStringLiteral("08.00");
+    plan.dayTargets[5] = plan.dayTargets[6] = QString();
+    return plan;
+}
+
+// The shown employee is the administrator (id 1, employee file admin.mdb in
+// kind 0) with a 40-hour week and rules that stay out of the way; the
+// logged-on user is the administrator himself unless a test changes it.
+class DayEntryServiceTest : public ::testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        VELKOR_REQUIRE_ENGINE(*scratch);
+        OpenWithShippedSchema(*scratch, tdm);
+        tdm.openEmployeeData(QStringLiteral("admin"));
+
+        session.tdm = &tdm;
+        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(17, 0)); };
+        session.user.id = 1;
+        session.user.userid = QStringLiteral("admin");
+        session.user.nachname = QStringLiteral("Administrator");
+        session.user.vorname = QStringLiteral("Jörg");
+        session.shown.id = 1;
+        session.shown.userid = QStringLiteral("admin");
+        session.shown.nachname = QStringLiteral("Administrator");
+        session.shown.vorname = QStringLiteral("Jörg");
+        session.shown.standardPlan = FortyHourWeek();
+        session.shown.rules.maxBlockeingabe = QStringLiteral("12.00");
+        session.shown.rules.BeginnGrenzzeit = QStringLiteral("05.00");
+        session.shown.rules.EndeGrenzzeit = QStringLiteral("23.30");
+        session.absenceTypes.slot(1) = {QStringLiteral("Urlaub"), QStringLiteral("U"), true};
+    }
+
+    EmployeeData data() const { return tdm.employeeData(1); }
+    SqlConnection &dayConnection() { return tdm.connectionFor(data().connection(EmployeeTable::DayEntries)); }
+
+    // Inserts a day row (or the event row when `date` is invalid) of week 10
+    // and returns its lfdnr.
+    int insertRow(const QDate &date, QVariantMap columns = {}, int week = 10)
+    {
+        columns.insert(QStringLiteral("Tag"), date.isValid() ? date.dayOfYear() : DayEntryRow::kEventRowTag);
+        if (date.isValid())
+            columns.insert(QStringLiteral("KTag"), date.day());
+        columns.insert(QStringLiteral("KWoche"), week);
+        columns.insert(QStringLiteral("KMonat"), date.isValid() ? date.month() : 3);
+        columns.insert(QStringLiteral("KJahr"), 2026);
+        columns.insert(QStringLiteral("AJahr"), 2026);
+        const BoundQuery insert = data().insert(EmployeeTable::DayEntries, columns);
+        dayConnection().exec(insert.sql, insert.values);
+        const BoundQuery last = data().selectColumns(EmployeeTable::DayEntries, QStringLiteral("max(lfdnr)"), {}, {});
+        QSqlQuery query = dayConnection().exec(last.sql, last.values);
+        return FirstValue(query).toInt();
+    }
+
+    StoredDayRow typed(int lfdnr, const QDate &date, const QString &vvon, const QString &vbis)
+    {
+        StoredDayRow row;
+        row.lfdnr = lfdnr;
+        row.KWoche = 10;
+        row.AJahr = 2026;
+        row.day.Tag = date.dayOfYear();
+        row.day.KTag = date.day();
+        row.day.KMonat = date.month();
+        row.day.KJahr = date.year();
+        row.day.vvon = vvon;
+        row.day.vbis = vbis;
+        return row;
+    }
+
+    QVariant stored(int lfdnr, const QString &column)
+    {
+        const BoundQuery select = data().selectColumns(EmployeeTable::DayEntries, column,
+                                                       QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}});
+        QSqlQuery query = dayConnection().exec(select.sql, select.values);
+        return FirstValue(query);
+    }
+
+    QStringList logChanges()
+    {
+        QSqlQuery query = tdm.verwcon().exec(QStringLiteral("Select logchanges from Log order by id"));
+        QStringList changes;
+        while (query.next())
+            changes << query.value(0).toString();
+        return changes;
+    }
+
+    std::unique_ptr<ScratchDatabase> scratch;
+    TDM tdm;
+    Session session;
+};
+
+TEST_P(DayEntryServiceTest, ComputesAuditsWritesAndThenRunsTheHook)
+{
+    const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")},
+                                          {QStringLiteral("vbis"), QStringLiteral("16.00")},
+                                          {QStringLiteral("vges"), QStringLiteral("08.00")},
+                                          {QStringLiteral("tges"), QStringLiteral("08.00")}});
+    QString tgesSeenByHook;
+    QStringList logSeenByHook;
+    const DayRowSaveResult result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("16,5")), 0,
+                                               [&] {
+                                                   tgesSeenByHook = stored(lfdnr, QStringLiteral("tges")).toString();
+                                                   logSeenByHook = logChanges();
+                                               });
+
+    // The audit lines carry the computed values, and the hook sees both the
+    // audit entry and the written row.
+    const QString expectedAudit = QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
+                                                 "vbis: 16.00 -> 16.50\r\n"
+                                                 "vges: 08.00 -> 08.50\r\n"
+                                                 "tges: 08.00 -> 08.50\r\n");
+    EXPECT_EQ(logSeenByHook, QStringList{expectedAudit});
+    EXPECT_EQ(tgesSeenByHook, QStringLiteral("08.50"));
+    EXPECT_TRUE(result.computed);
+    EXPECT_TRUE(result.audited);
+    EXPECT_EQ(result.written.day.vvon, QStringLiteral("08.00"));
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("vbis")).toString(), QStringLiteral("16.50"));
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("vges")).toString(), QStringLiteral("08.50"));
+}
+
+TEST_P(DayEntryServiceTest, AnotherUsersFirstEntryIsAuditedWithTheAffectedEmployee)
+{
+    session.user.id = 2;
+    session.user.nachname = QStringLiteral("Berger");
+    session.user.vorname = QStringLiteral("Tom");
+    const int lfdnr = insertRow(kMonday);
+    StoredDayRow row = typed(lfdnr, kMonday, QStringLiteral("u"), QString());
+    row.Notiz = QStringLiteral("Urlaub laut Antrag"); // the memo is not compared
+    SaveDayRow(session, row, 0);
+
+    QSqlQuery log = tdm.verwcon().exec(QStringLiteral(
+        "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log"));
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toInt(), 3);
+    EXPECT_EQ(log.value(1).toInt(), 2);
+    EXPECT_EQ(log.value(2).toString(), QStringLiteral("Berger, Tom"));
+    EXPECT_EQ(log.value(3).toString(), QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
+                                                      "vvon: U\r\n"
+                                                      "tges: 08.00\r\n"));
+    EXPECT_EQ(log.value(4).toInt(), 1);
+    EXPECT_EQ(log.value(5).toString(), QStringLiteral("Administrator, Jörg"));
+    EXPECT_FALSE(log.next());
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("Notiz")).toString(), QStringLiteral("Urlaub laut Antrag"));
+}
+
+TEST_P(DayEntryServiceTest, OwnFirstEntryAndAnUnchangedRowWriteNoAuditEntry)
+{
+    const int lfdnr = insertRow(kMonday);
+    bool hookRan = false;
+    const DayRowSaveResult first =
+        SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0, [&] { hookRan = true; });
+    const DayRowSaveResult again = SaveDayRow(session, first.written, 0);
+
+    EXPECT_FALSE(first.audited);
+    EXPECT_FALSE(again.audited);
+    EXPECT_TRUE(hookRan);
+    EXPECT_EQ(logChanges(), QStringList());
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("tges")).toString(), QStringLiteral("04.00"));
+}
+
+TEST_P(DayEntryServiceTest, UnparsableTimeWritesNothing)
+{
+    const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")}});
+    bool hookRan = false;
+    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("25"), QStringLiteral("12")), 0,
+                            [&] { hookRan = true; }),
+                 ConversionError);
+    EXPECT_FALSE(hookRan);
+    EXPECT_EQ(logChanges(), QStringList());
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("08.00"));
+    EXPECT_TRUE(stored(lfdnr, QStringLiteral("vbis")).toString().isEmpty());
+}
+
+TEST_P(DayEntryServiceTest, RuleViolationIsReturnedAndTheRowStillWritten)
+{
+    const int lfdnr = insertRow(kMonday);
+    StoredDayRow row = typed(lfdnr, kMonday, QStringLiteral("08.00"), QStringLiteral("12.00"));
+    row.day.nvon = QStringLiteral("11.00");
+    row.day.nbis = QStringLiteral("15.00");
+    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+
+    EXPECT_EQ(result.entryErrors(),
+              QStringList{QStringLiteral("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!")});
+    EXPECT_EQ(result.dialogErrors(), QStringList());
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("nvon")).toString(), QStringLiteral("11.00"));
+    EXPECT_TRUE(stored(lfdnr, QStringLiteral("tges")).toString().isEmpty());
+}
+
+TEST_P(DayEntryServiceTest, RefusedWriteKeepsTheAuditEntryAndSkipsTheHook)
+{
+    const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("09.00")}});
+    const QString refuse = GetParam() == TestEngine::Sqlite
+                               ? QStringLiteral("CREATE TRIGGER refuse_day_rows BEFORE UPDATE ON Eingabedaten "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               : QStringLiteral("CREATE TRIGGER refuse_day_rows BEFORE UPDATE ON Eingabedaten "
+                                                "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    QString error;
+    ASSERT_TRUE(dayConnection().tryStatement({refuse}, error)) << error.toStdString();
+
+    bool hookRan = false;
+    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QString()), 0, [&] { hookRan = true; }),
+                 AppError);
+    EXPECT_FALSE(hookRan);
+    EXPECT_EQ(logChanges(), QStringList{QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
+                                                       "vvon: 09.00 -> 08.00\r\n")});
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("09.00"));
+}
+
+TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHook)
+{
+    const int lfdnr = insertRow(kMonday);
+    bool hookRan = false;
+    DayRowSaveResult result;
+    {
+        SuspendFlag outer;
+        {
+            SuspendFlag inner;
+        }
+        EXPECT_TRUE(DayComputationSuspended());
+        result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0,
+                            [&] { hookRan = true; });
+    }
+    EXPECT_FALSE(DayComputationSuspended());
+    EXPECT_FALSE(result.computed);
+    EXPECT_FALSE(hookRan);
+    EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("8"));
+    EXPECT_TRUE(stored(lfdnr, QStringLiteral("vges")).toString().isEmpty());
+}
+
+TEST_P(DayEntryServiceTest, BookedBreaksOfTheDayReachTheSurcharges)
+{
+    SurchargeItem evening;
+    evening.days = SurchargeItem::DaysText({true, true, true, true, true, true, true}, false);
+    evening.from = QStringLiteral("20.00");
+    evening.till = QStringLiteral("23.00");
+    evening.percentage = QStringLiteral("50");
+    session.shown.surcharges = {evening};
+    const auto bookBreak = [&](const QDate &day) {
+        const auto clock = [](int h, int m) { return QDateTime(DateTimeEpoch(), QTime(h, m)); };
+        const BoundQuery insert = data().insert(EmployeeTable::Breaks, {{QStringLiteral("PDatum"), QDateTime(day, QTime(0, 0))},
+                                                                        {QStringLiteral("PVon"), clock(21, 0)},
+                                                                        {QStringLiteral("PBis"), clock(21, 30)},
+                                                                        {QStringLiteral("PGesamt"), clock(0, 30)}});
+        tdm.connectionFor(data().connection(EmployeeTable::Breaks)).exec(insert.sql, insert.values);
+    };
+    bookBreak(kMonday);
+    bookBreak(kMonday.addDays(1)); // another day's break counts nothing here
+
+    const int lfdnr = insertRow(kMonday);
+    StoredDayRow row = typed(lfdnr, kMonday, {}, {});
+    row.day.avon = QStringLiteral("18.00");
+    row.day.abis = QStringLiteral("22.00");
+    row.day.PDauer = Clock(0, 30);
+    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+
+    // Four hours, one hour evening extra, less the booked 00.30 and the
+    // break's own extra of 00.15.
+    EXPECT_EQ(result.written.day.tges, QStringLiteral("04.15"));
+    const QList<DayBreak> breaks = LoadDayBreaks(session, kMonday);
+    ASSERT_EQ(breaks.size(), 1);
+    EXPECT_NEAR(breaks.front().PVon, Clock(21, 0), 1e-9);
+    EXPECT_NEAR(breaks.front().PBis, Clock(21, 30), 1e-9);
+    EXPECT_NEAR(breaks.front().PGesamt, Clock(0, 30), 1e-9);
+    EXPECT_NEAR(StoredDateTimeValue(stored(lfdnr, QStringLiteral("PDauer"))).value_or(-1), Clock(0, 30), 1e-9);
+}
+
+TEST_P(DayEntryServiceTest, LoadsThePeriodsRowsInRowOrder)
+{
+    const QList<QDate> weekDays{kMonday, kMonday.addDays(1), kMonday.addDays(2)};
+    QList<int> expectedWeek;
+    for (const QDate &day : weekDays)
+        expectedWeek << insertRow(day, {{QStringLiteral("Notiz"), QStringLiteral("Notiz ") + day.toString()}});
+    const int eventRow = insertRow(QDate());
+    const int nextWeek = insertRow(kMonday.addDays(7), {}, 11);
+
+    const auto lfdnrs = [](const QList<StoredDayRow> &rows) {
+        QList<int> numbers;
+        for (const StoredDayRow &row : rows)
+            numbers << row.lfdnr;
+        return numbers;
+    };
+    const QList<StoredDayRow> week = LoadDayRowsOfWeek(session, 2026, 10);
+    EXPECT_EQ(lfdnrs(week), (expectedWeek + QList<int>{eventRow}));
+    ASSERT_FALSE(week.isEmpty());
+    EXPECT_EQ(week.front().day.date(), kMonday);
+    EXPECT_EQ(week.front().Notiz, QStringLiteral("Notiz ") + kMonday.toString());
+    EXPECT_EQ(lfdnrs(LoadDayRowsOfMonth(session, 2026, 3)), (expectedWeek + QList<int>{eventRow, nextWeek}));
+
+    session.shown.rules.Veranstaltungszeile = false;
+    EXPECT_EQ(lfdnrs(LoadDayRowsOfWeek(session, 2026, 10)), expectedWeek);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DayEntryServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
+
+// --- Field audit lines ---------------------------------------------------------------
+
+struct AuditCase {
+    const char *name;
+
+    friend void PrintTo(const AuditCase &c, std::ostream *out) { *out << c.name; }
+    QList<DayColumnTexts> columns;
+    bool ownRow;
+    QStringList detailLines;
+};
+
+class DayRowAuditLinesTest : public ::testing::TestWithParam<AuditCase>
+{
+};
+
+TEST_P(DayRowAuditLinesTest, ListsChangedColumnsAfterTheHeading)
+{
+    const AuditCase &c = GetParam();
+    const QStringList expected =
+        QStringList{QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.")} + c.detailLines;
+    EXPECT_EQ(DayRowAuditLines(kMonday, c.columns, c.ownRow), expected);
+}
+
+const DayColumnTexts kChangedEnd{QStringLiteral("vbis"), QStringLiteral("12.00"), QStringLiteral("12.30")};
+const DayColumnTexts kEmptied{QStringLiteral("tges"), QStringLiteral("04.00"), QString()};
+const DayColumnTexts kFirstEntry{QStringLiteral("vvon"), QString(), QStringLiteral("08.00")};
+const DayColumnTexts kUnchanged{QStringLiteral("Tag"), QStringLiteral("61"), QStringLiteral("61")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DayRowAuditLinesTest,
+    ::testing::Values(
+        AuditCase{"NothingChanged", {kUnchanged}, false, {}},
+        AuditCase{"ChangedAndEmptiedValuesByTheEmployee", {kFirstEntry, kChangedEnd, kUnchanged, kEmptied}, true,
+                  {QStringLiteral("vbis: 12.00 -> 12.30"), QStringLiteral("tges: 04.00 -> ")}},
+        AuditCase{"FirstEntryByAnotherUser", {kFirstEntry, kUnchanged}, false, {QStringLiteral("vvon: 08.00")}},
+        AuditCase{"FirstEntryByTheEmployeeIsNotListed", {kFirstEntry}, true, {}}),
+    [](const ::testing::TestParamInfo<AuditCase> &info) { return std::string(info.param.name); });
+
+// --- Context and calculated columns ------------------------------------------------------
+
+struct TargetCase {
+    const char *name;
+
+    friend void PrintTo(const TargetCase &c, std::ostream *out) { *out << c.name; }
+    QDate date; // invalid: the event row
+    int planSelection;
+    QString target;
+};
+
+class DayContextTargetTest : public ::testing::TestWithParam<TargetCase>
+{
+};
+
+TEST_P(DayContextTargetTest, TakesTheTargetFromThePeriodsPlan)
+{
+    Session session;
+    session.shown.standardPlan = FortyHourWeek();
+    WeeklyPlan shortFriday;
+    shortFriday.id = 17;
+    shortFriday.schedule = FortyHourWeek();
+    shortFriday.schedule.dayTargets[4] = QStringLiteral("04.00");
+    session.shown.weeklyPlans = {shortFriday};
+    DayEntryRow row;
+    const TargetCase &c = GetParam();
+    row.Tag = c.date.isValid() ? c.date.dayOfYear() : DayEntryRow::kEventRowTag;
+    if (c.date.isValid()) {
+        row.KTag = c.date.day();
+        row.KMonat = c.date.month();
+        row.KJahr = c.date.year();
+    }
+    EXPECT_EQ(DayContextFor(session, row, c.planSelection, {}).target, c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DayContextTargetTest,
+                         ::testing::Values(TargetCase{"FridayStandard", QDate(2026, 3, 6), 0, QStringLiteral("08.00")},
+                                           TargetCase{"FridayPlan", QDate(2026, 3, 6), 1, QStringLiteral("04.00")},
+                                           TargetCase{"MondayPlan", QDate(2026, 3, 2), 1, QStringLiteral("08.00")},
+                                           TargetCase{"SundayStandard", QDate(2026, 3, 8), 0, QString()},
+                                           TargetCase{"EventRow", QDate(), 1, QString()}),
+                         [](const ::testing::TestParamInfo<TargetCase> &info) { return std::string(info.param.name); });
+
+TEST(DayContextTest, CarriesTheSuspendFlagAndTheSessionsValues)
+{
+    Session session;
+    session.settings.blockueber = true;
+    session.shown.Eintrittsdatum = QDate(2020, 4, 1);
+    session.shown.rules.MinPause = QStringLiteral("00.30");
+    DayEntryRow row;
+    EXPECT_FALSE(DayContextFor(session, row, 0, {}).suspended);
+    SuspendFlag suspend;
+    const DayContext context = DayContextFor(session, row, 0, {DayBreak::between(0.5, 0.51)});
+    EXPECT_TRUE(context.suspended);
+    EXPECT_TRUE(context.blockueber);
+    EXPECT_FALSE(context.autopause);
+    EXPECT_EQ(context.Eintrittsdatum, QDate(2020, 4, 1));
+    EXPECT_EQ(context.rules.MinPause, QStringLiteral("00.30"));
+    EXPECT_EQ(context.breaks.size(), 1);
+}
+
+struct CalculatedCase {
+    const char *name;
+
+    friend void PrintTo(const CalculatedCase &c, std::ostream *out) { *out << c.name; }
+    int Tag;
+    QDate date;
+    QString note;
+    DayRowCalculatedColumns expected;
+};
+
+class CalculatedColumnsTest : public ::testing::TestWithParam<CalculatedCase>
+{
+};
+
+TEST_P(CalculatedColumnsTest, FollowTheRow)
+{
+    const CalculatedCase &c = GetParam();
+    StoredDayRow row;
+    row.day.Tag = c.Tag;
+    if (c.date.isValid()) {
+        row.day.KTag = c.date.day();
+        row.day.KMonat = c.date.month();
+        row.day.KJahr = c.date.year();
+    }
+    row.Notiz = c.note;
+    EXPECT_EQ(EingabenCalcFields(row, FortyHourWeek()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalculatedColumnsTest,
+    ::testing::Values(
+        CalculatedCase{"MondayWithNote", 61, kMonday, QStringLiteral("Arzt"),
+                       {QStringLiteral("Mo-2.3.2026"), kMonday, QStringLiteral("08.00"), 1}},
+        CalculatedCase{"SundayWithoutTarget", 67, QDate(2026, 3, 8), QString(),
+                       {QStringLiteral("So-8.3.2026"), QDate(2026, 3, 8), QString(), 0}},
+        CalculatedCase{"EventRow", DayEntryRow::kEventRowTag, QDate(), QStringLiteral("Feier"),
+                       {QStringLiteral("Veranst."), QDate(), QString(), 1}},
+        CalculatedCase{"RowWithoutTag", 0, QDate(2026, 12, 31), QString(),
+                       {QString(), QDate(2026, 12, 31), QStringLiteral("08.00"), 0}}),
+    [](const ::testing::TestParamInfo<CalculatedCase> &info) { return std::string(info.param.name); });
+
+
+} // namespace

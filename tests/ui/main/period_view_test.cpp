@@ -1,0 +1,547 @@
+#include "ui/main/period_view.h"
+
+#include "staff/absence_type_loader.h"
+#include "ui/main/entry_grid_delegate.h"
+#include "ui/main/entry_grid_model.h"
+#include "ui/main/entry_grid_view.h"
+#include "ui/main/error_panel.h"
+#include "ui/main/info_panels.h"
+#include "shell/logon_service.h"
+#include "ui/main/main_window.h"
+#include "ui/main/period_bar.h"
+#include "session/permissions.h"
+#include "session/session.h"
+#include "ui/main/year_grid_model.h"
+#include "store/sql_connection.h"
+#include "store/tdm.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/test_schema.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Columns of the entry grid.
+constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
+
+// Wednesday of ISO week 12 of 2026 (16 to 22 March).
+const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
+
+// Screenshots of the filled week, the year page and the error panel go here
+// when VELKOR_SCREENSHOT_DIR names a folder.
+void SaveScreenshot(MainWindow &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QApplication::processEvents();
+    window.grab().save(folder + QLatin1Char('/') + name);
+}
+
+// The real main window over a database with the shipped schema; the
+// administrator (id 1) is logged on and shown. The year 2026 does not
+// exist yet, so the first show creates it.
+class PeriodViewFixture
+{
+protected:
+    void open(TestEngine engine)
+    {
+        scratch = std::make_unique<ScratchDatabase>(engine);
+        if (!scratch->unavailableReason().isEmpty())
+            return;
+        OpenWithShippedSchema(*scratch, tdm);
+        session.tdm = &tdm;
+        session.now = [this] { return now; };
+    }
+
+    // Logs the administrator on, settled weekly (0) or monthly (1).
+    void logOn(int settlementKind = 0)
+    {
+        tdm.verwcon().exec(QStringLiteral("UPDATE Benutzer SET Abrechnungsart = ? WHERE id = ?"),
+                           QVariantList{settlementKind, 1});
+        session.settings = LoadSessionSettings(tdm.verwcon());
+        session.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
+        session.user.id = 1;
+        session.user.userid = QStringLiteral("admin");
+        session.user.nachname = QStringLiteral("Administrator");
+        session.user.Rechte = 2;
+        permissions = Permissions::ForSession({2, false}, std::nullopt, EditLimits{});
+        LoadEmployeeView(session, QStringLiteral("admin"));
+
+        window.resize(1280, 800);
+        window.showWorkArea();
+        window.show();
+        view = std::make_unique<PeriodView>(window, session, permissions);
+        QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [this](int) {
+            progressSeenOnBlankPage = progressSeenOnBlankPage ||
+                                      (window.progressPanel()->isVisible() &&
+                                       window.currentGridPage() == MainWindow::BlankPage);
+        });
+        view->showEmployee();
+        QApplication::processEvents();
+    }
+
+    EntryGridModel &model() { return *view->entryModel(); }
+    EntryGridView &grid() { return *window.entryGrid(); }
+    PeriodBar &bar() { return *window.periodBar(); }
+
+    QString cell(int row, int column) { return model().data(model().index(row, column)).toString(); }
+
+    QLineEdit *editor() { return grid().viewport()->findChild<QLineEdit *>(); }
+
+    // Types into a cell as the keyboard would (the first key opens the
+    // editor) and presses Enter, which saves the changed row.
+    void typeAndEnter(int row, int column, const QString &text)
+    {
+        grid().setCurrentIndex(model().index(row, column));
+        for (const QChar c : text) {
+            const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid();
+            QApplication::sendEvent(target, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid();
+        QApplication::sendEvent(target, &enter);
+        QApplication::processEvents();
+    }
+
+    // Morning 08.00-12.00 and afternoon 12.30-16.30 (or only the morning).
+    void typeDay(int row, bool fullDay)
+    {
+        typeAndEnter(row, kVvon, QStringLiteral("8"));
+        typeAndEnter(row, kVbis, QStringLiteral("12"));
+        if (!fullDay)
+            return;
+        typeAndEnter(row, kNvon, QStringLiteral("12,3"));
+        typeAndEnter(row, kNbis, QStringLiteral("16,3"));
+    }
+
+    QStringList logChanges(int logType)
+    {
+        QSqlQuery query = tdm.verwcon().exec(
+            QStringLiteral("SELECT logchanges FROM Log WHERE LogType = ? ORDER BY id"), QVariantList{logType});
+        QStringList changes;
+        while (query.next())
+            changes << query.value(0).toString();
+        return changes;
+    }
+
+    int yearGridRowOfWeek(int week)
+    {
+        for (int row = 0; row < view->yearModel()->rowCount(); ++row)
+            if (view->yearModel()->cellText(row, YearWeekColumn) == QString::number(week))
+                return row;
+        return -1;
+    }
+
+    RecordingMessages recorded;
+    std::unique_ptr<ScratchDatabase> scratch;
+    TDM tdm;
+    Session session;
+    QDateTime now = kNow;
+    Permissions permissions;
+    MainWindow window;
+    std::unique_ptr<PeriodView> view;
+    bool progressSeenOnBlankPage = false;
+};
+
+class PeriodViewTest : public PeriodViewFixture, public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        open(TestEngine::Sqlite);
+        VELKOR_REQUIRE_ENGINE(*scratch);
+    }
+};
+
+// ------------------------------------------------------------------ showing
+
+TEST_F(PeriodViewTest, FirstShowCreatesTheMissingYearOnTheBlankPageAndShowsTodaysWeek)
+{
+    logOn();
+
+    EXPECT_TRUE(progressSeenOnBlankPage);
+    EXPECT_FALSE(window.progressPanel()->isVisible());
+    EXPECT_EQ(window.currentGridPage(), MainWindow::PeriodPage);
+    const QStringList creations = logChanges(0);
+    ASSERT_EQ(creations.size(), 1);
+    EXPECT_TRUE(creations.first().startsWith(QStringLiteral("Erstelle Jahresübersicht"))) << creations.first().toStdString();
+
+    EXPECT_EQ(window.generalPanel()->lastName(), QStringLiteral("Administrator"));
+    EXPECT_EQ(window.generalPanel()->workingTime(), QStringLiteral("40.00"));
+    EXPECT_EQ(window.generalPanel()->settlementKind(), QStringLiteral("wöchentlich"));
+    // Nothing closed yet: the account stands at zero.
+    EXPECT_EQ(window.generalPanel()->balance(), QStringLiteral("00.00"));
+    EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));
+    EXPECT_EQ(bar().firstDay(), QStringLiteral("16.03.2026"));
+    EXPECT_EQ(bar().lastDay(), QStringLiteral("22.03.2026"));
+    EXPECT_EQ(bar().pickerDate(), QDate(2026, 3, 16));
+    EXPECT_FALSE(bar().reopenPeriodButton()->isVisible());
+
+    // The standard rule hides the event row: seven days, today selected.
+    ASSERT_EQ(model().rowCount(), 7);
+    EXPECT_TRUE(model().isEditable());
+    EXPECT_EQ(grid().currentIndex().row(), 2);
+    EXPECT_EQ(model().calculatedColumns(2).realdate, QDate(2026, 3, 18));
+
+    EXPECT_EQ(window.periodTotals()->actualTime(), QStringLiteral("00.00"));
+    EXPECT_EQ(window.periodTotals()->targetTime(), QStringLiteral("40.00"));
+    EXPECT_EQ(window.periodTotals()->difference(), QStringLiteral("-40.00"));
+}
+
+TEST_F(PeriodViewTest, ClearEmptiesTheViewForLogOff)
+{
+    logOn();
+    view->clear();
+
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_EQ(view->yearModel()->rowCount(), 0);
+    EXPECT_TRUE(bar().periodName().isEmpty());
+    EXPECT_TRUE(window.generalPanel()->lastName().isEmpty());
+    EXPECT_TRUE(window.periodTotals()->actualTime().isEmpty());
+}
+
+// --------------------------------------------------------------- navigation
+
+struct NavigationCase {
+    const char *name;
+    int settlementKind;
+    QDate today;
+    std::optional<QDate> pickerDate; // set before navigating
+    bool byKey;                      // Ctrl+Right / Ctrl+Left instead of the buttons
+    int step;
+    QString periodName;
+    QString firstDay;
+    QString lastDay;
+};
+
+class PeriodNavigationTest : public PeriodViewFixture, public ::testing::TestWithParam<NavigationCase>
+{
+protected:
+    void SetUp() override
+    {
+        open(TestEngine::Sqlite);
+        VELKOR_REQUIRE_ENGINE(*scratch);
+    }
+};
+
+TEST_P(PeriodNavigationTest, PreviousAndNextPeriodStartFromThePickerDate)
+{
+    const NavigationCase &c = GetParam();
+    now = QDateTime(c.today, QTime(10, 0));
+    logOn(c.settlementKind);
+    if (c.pickerDate)
+        bar().setPickerDate(*c.pickerDate);
+
+    if (c.byKey)
+        window.actionByName(c.step > 0 ? QStringLiteral("actionNextPeriod") : QStringLiteral("actionPreviousPeriod"))
+            ->trigger();
+    else
+        (c.step > 0 ? bar().nextButton() : bar().previousButton())->click();
+
+    EXPECT_EQ(bar().periodName(), c.periodName);
+    EXPECT_EQ(bar().firstDay(), c.firstDay);
+    EXPECT_EQ(bar().lastDay(), c.lastDay);
+    ASSERT_GT(model().rowCount(), 0);
+    EXPECT_EQ(model().calculatedColumns(0).realdate.toString(QStringLiteral("dd.MM.yyyy")), c.firstDay);
+    EXPECT_EQ(grid().currentIndex().row(), 0) << "today lies in another period";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodNavigationTest,
+    ::testing::Values(
+        NavigationCase{"WeeklyNext", 0, QDate(2026, 3, 18), std::nullopt, false, +1, "KW: 13", "23.03.2026",
+                       "29.03.2026"},
+        NavigationCase{"WeeklyPrevious", 0, QDate(2026, 3, 18), std::nullopt, false, -1, "KW: 11", "09.03.2026",
+                       "15.03.2026"},
+        NavigationCase{"WeeklyNextByCtrlRight", 0, QDate(2026, 3, 18), std::nullopt, true, +1, "KW: 13",
+                       "23.03.2026", "29.03.2026"},
+        NavigationCase{"MonthlyFrom31MarchToApril", 1, QDate(2026, 3, 18), QDate(2026, 3, 31), false, +1,
+                       "Monat: 4", "01.04.2026", "30.04.2026"},
+        NavigationCase{"MonthlyPreviousByCtrlLeft", 1, QDate(2026, 3, 18), std::nullopt, true, -1, "Monat: 2",
+                       "01.02.2026", "28.02.2026"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PeriodViewTest, ChoosingADayOfTheShownPeriodChangesNothingAnotherDayMovesThere)
+{
+    logOn();
+    grid().setCurrentIndex(model().index(4, kVvon));
+    const StoredDayRow friday = model().row(4);
+
+    emit bar().dayChosen(QDate(2026, 3, 21));
+    EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));
+    EXPECT_EQ(grid().currentIndex().row(), 4);
+    EXPECT_EQ(model().row(4), friday);
+
+    emit bar().dayChosen(QDate(2026, 4, 2));
+    EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 14"));
+    EXPECT_EQ(bar().firstDay(), QStringLiteral("30.03.2026"));
+    EXPECT_EQ(grid().currentIndex().row(), 3) << "the chosen Thursday";
+}
+
+// ------------------------------------------------------------------- saving
+
+TEST_F(PeriodViewTest, CommaAndPlusWhileTypingAreSavedWithTheirSums)
+{
+    logOn();
+
+    typeAndEnter(0, kVvon, QStringLiteral("8"));
+    typeAndEnter(0, kVbis, QStringLiteral("12,5"));
+    EXPECT_FALSE(model().hasPendingEdit());
+    EXPECT_EQ(cell(0, kVvon), QStringLiteral("08.00"));
+    EXPECT_EQ(cell(0, kVbis), QStringLiteral("12.50"));
+    EXPECT_EQ(cell(0, kVges), QStringLiteral("04.50"));
+    EXPECT_EQ(cell(0, kTges), QStringLiteral("04.50"));
+
+    // "u+" is a half day of vacation, credited with half the day's target.
+    typeAndEnter(1, kVvon, QStringLiteral("u+"));
+    EXPECT_EQ(cell(1, kVvon), QStringLiteral("U½"));
+    EXPECT_EQ(cell(1, kTges), QStringLiteral("04.00"));
+
+    EXPECT_EQ(window.periodTotals()->actualTime(), QStringLiteral("08.50"));
+    EXPECT_EQ(window.periodTotals()->difference(), QStringLiteral("-31.10"));
+    EXPECT_TRUE(recorded.shown.isEmpty()) << recorded.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PeriodViewTest, RuleViolationShowsTheErrorPanelAndDisablesTheGridUntilOk)
+{
+    logOn();
+
+    typeAndEnter(2, kVvon, QStringLiteral("16"));
+    typeAndEnter(2, kVbis, QStringLiteral("8"));
+
+    EXPECT_TRUE(window.errorPanel()->isVisible());
+    EXPECT_EQ(window.errorPanel()->message(),
+              QStringLiteral("Das Ende der Vormittagszeit kann nicht früher als der Begin der Vormittagszeit sein!"));
+    EXPECT_FALSE(grid().isEnabled());
+    // The save went on with the sums emptied.
+    EXPECT_FALSE(model().hasPendingEdit());
+    EXPECT_EQ(cell(2, kVbis), QStringLiteral("08.00"));
+    EXPECT_TRUE(cell(2, kVges).isEmpty());
+    EXPECT_TRUE(cell(2, kTges).isEmpty());
+    SaveScreenshot(window, QStringLiteral("period_error_panel.png"));
+
+    window.errorPanel()->okButton()->click();
+    EXPECT_FALSE(window.errorPanel()->isVisible());
+    EXPECT_TRUE(grid().isEnabled());
+}
+
+TEST_F(PeriodViewTest, AnUnparsableTimeIsReportedAndTheRowStaysInEditing)
+{
+    logOn();
+
+    typeAndEnter(3, kVvon, QStringLiteral("25.99"));
+
+    ASSERT_EQ(recorded.shown.size(), 1);
+    EXPECT_EQ(recorded.shown.first().type, QStringLiteral("error"));
+    EXPECT_TRUE(recorded.shown.first().text.contains(QStringLiteral("ist keine gültige Zeitangabe")))
+        << recorded.shown.first().text.toStdString();
+    EXPECT_EQ(model().pendingRowIndex(), 3);
+}
+
+// ------------------------------------------------------------- weekly plan
+
+// Switching the shown week to a short-week plan: its target becomes the
+// plan's weekly time, the audit entry names the change, and a vacation day
+// is credited again with the plan's day target. Choosing it again does nothing.
+TEST_F(PeriodViewTest, SwitchingThePlanOfTheWeekRecreditsAbsencesWithTheNewTarget)
+{
+    tdm.verwcon().exec(QStringLiteral("INSERT INTO Wochenplaene (UID, Bezeichnung, AZ, MO, DI, MI, DO, FR, cMO, cDI, "
+                                      "cMI, cDO, cFR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       QVariantList{1, QStringLiteral("Kurzwoche"), QStringLiteral("36.00"), QStringLiteral("08.00"),
+                                    QStringLiteral("08.00"), QStringLiteral("08.00"), QStringLiteral("08.00"),
+                                    QStringLiteral("04.00"), true, true, true, true, true});
+    logOn();
+    ASSERT_TRUE(bar().isWeeklyPlanChoiceVisible());
+    ASSERT_EQ(bar().weeklyPlanBox()->count(), 2);
+    EXPECT_EQ(bar().weeklyPlanBox()->currentText(), QStringLiteral("Standard"));
+
+    typeAndEnter(4, kVvon, QStringLiteral("u"));
+    EXPECT_EQ(cell(4, kVvon), QStringLiteral("U"));
+    EXPECT_EQ(cell(4, kTges), QStringLiteral("08.00"));
+
+    bar().weeklyPlanBox()->setCurrentIndex(1);
+    view->switchWeeklyPlan(1);
+
+    EXPECT_EQ(window.periodTotals()->targetTime(), QStringLiteral("36.00"));
+    EXPECT_EQ(bar().weeklyPlanBox()->currentText(), QStringLiteral("Kurzwoche"));
+    const QStringList planEntries = logChanges(2);
+    ASSERT_EQ(planEntries.size(), 1);
+    EXPECT_TRUE(planEntries.first().startsWith(QStringLiteral("Wochenplan im Zeitraum \"KW: 12\" wurde geändert.")))
+        << planEntries.first().toStdString();
+    EXPECT_EQ(cell(4, kTges), QStringLiteral("04.00")) << "Friday's vacation with the plan's target";
+    EXPECT_EQ(window.periodTotals()->actualTime(), QStringLiteral("04.00"));
+    EXPECT_EQ(view->planSelection(), 1);
+
+    view->switchWeeklyPlan(1);
+    EXPECT_EQ(logChanges(2).size(), 1) << "the plan in use is chosen again";
+}
+
+// ------------------------------------------------------------------ closing
+
+TEST_F(PeriodViewTest, AnEmployeeMayNotCloseAnotherEmployeesPeriod)
+{
+    logOn();
+    session.user.id = 7;
+    session.user.Rechte = 0;
+
+    bar().closePeriodButton()->click();
+
+    ASSERT_EQ(recorded.shown.size(), 1);
+    EXPECT_EQ(recorded.shown.first().title, QStringLiteral("Fehler:"));
+    EXPECT_TRUE(logChanges(3).isEmpty());
+    EXPECT_FALSE(bar().reopenPeriodButton()->isVisible());
+}
+
+struct AccountAccessCase {
+    int userId;
+    int rights;
+    int shownId;
+    bool allowed;
+};
+
+class AccountAccessTest : public ::testing::TestWithParam<AccountAccessCase>
+{
+};
+
+TEST_P(AccountAccessTest, EmployeesActOnlyOnTheirOwnAccount)
+{
+    const AccountAccessCase &c = GetParam();
+    EXPECT_EQ(MayActOnShownAccount(c.userId, c.rights, c.shownId), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccountAccessTest,
+                         ::testing::Values(AccountAccessCase{5, 0, 5, true}, AccountAccessCase{5, 0, 6, false},
+                                           AccountAccessCase{5, 1, 6, true}, AccountAccessCase{5, 2, 6, true},
+                                           AccountAccessCase{5, 7, 6, true}, AccountAccessCase{0, 2, 6, false},
+                                           AccountAccessCase{5, 2, 0, false}));
+
+TEST(AbsenceListLines, VacationFiguresFirstThenListedTypesWithTheirCounts)
+{
+    AbsenceTypes types;
+    types.bySlot[2] = {QStringLiteral("Krankheit"), QStringLiteral("K"), true, true};
+    types.bySlot[3] = {QStringLiteral("Kind krank"), QStringLiteral("B"), true, false};
+    types.bySlot[13] = {QStringLiteral("Sonstiges"), QStringLiteral("X"), false, true};
+    AbsenceCountResult counted;
+    counted.counts[1] = 10.5;
+    counted.counts[2] = 3;
+    counted.counts[3] = 4;
+    counted.vacation = {QStringLiteral("32.5"), QStringLiteral("10.5"), QStringLiteral("22")};
+
+    const QList<AbsenceListLine> expected{
+        {QStringLiteral("Urlaubsanspruch:"), QStringLiteral("32.5"), false},
+        {QStringLiteral("gen. Urlaub:"), QStringLiteral("10.5"), false},
+        {QStringLiteral("Resturlaub"), QStringLiteral("22"), true},
+        {QStringLiteral("Krankheit"), QStringLiteral("3"), false},
+        {QStringLiteral("Sonstiges"), QStringLiteral("0"), false},
+    };
+    EXPECT_EQ(AbsenceListLines(counted, types), expected);
+}
+
+// ----------------------------------------------------------- end to end
+
+class PeriodViewEndToEndTest : public PeriodViewFixture, public ::testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override
+    {
+        open(GetParam());
+        VELKOR_REQUIRE_ENGINE(*scratch);
+    }
+};
+
+// A week typed into the grid: four full days and a short Friday, its sums
+// and totals, the closing with its audit entry and notice, and the balance
+// on the year page; a double click there brings the week back.
+TEST_P(PeriodViewEndToEndTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
+{
+    logOn();
+    for (int row = 0; row < 4; ++row)
+        typeDay(row, true);
+    typeDay(4, false);
+
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(cell(row, kVges), QStringLiteral("04.00")) << row;
+        EXPECT_EQ(cell(row, 8), QStringLiteral("04.00")) << row;
+        EXPECT_EQ(cell(row, kTges), QStringLiteral("08.00")) << row;
+    }
+    EXPECT_EQ(cell(4, kTges), QStringLiteral("04.00"));
+    EXPECT_EQ(window.periodTotals()->actualTime(), QStringLiteral("36.00"));
+    EXPECT_EQ(window.periodTotals()->targetTime(), QStringLiteral("40.00"));
+    EXPECT_EQ(window.periodTotals()->difference(), QStringLiteral("-04.00"));
+    EXPECT_TRUE(recorded.shown.isEmpty()) << recorded.texts().join(QLatin1Char('|')).toStdString();
+    SaveScreenshot(window, QStringLiteral("period_filled_week_") + QString::fromStdString(TestEngineName(GetParam())) +
+                               QStringLiteral(".png"));
+
+    bar().closePeriodButton()->click();
+
+    ASSERT_FALSE(recorded.shown.isEmpty());
+    EXPECT_EQ(recorded.shown.last().title, QStringLiteral("Zeitraum Abschluss!"));
+    EXPECT_EQ(recorded.shown.last().text, QStringLiteral("Die Daten wurden erfolgreich übertragen."));
+    const QStringList timeEntries = logChanges(3);
+    ASSERT_FALSE(timeEntries.isEmpty());
+    EXPECT_TRUE(timeEntries.last().startsWith(QStringLiteral("Zeitraum \"KW: 12\" wurde abgeschlossen.")))
+        << timeEntries.last().toStdString();
+    EXPECT_TRUE(bar().reopenPeriodButton()->isVisible());
+    EXPECT_EQ(window.periodTotals()->transferredTime(), QStringLiteral("-04.00"));
+    EXPECT_EQ(window.generalPanel()->balance(), QStringLiteral("-04.00"));
+
+    window.showGridPage(MainWindow::YearPage);
+    QApplication::processEvents();
+    EXPECT_EQ(window.yearField()->text(), QStringLiteral("2026"));
+    const int week12 = yearGridRowOfWeek(12);
+    ASSERT_GE(week12, 0);
+    EXPECT_EQ(view->yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
+    EXPECT_EQ(view->yearModel()->cellText(week12, YearDeviationColumn), QStringLiteral("-04.00"));
+    EXPECT_EQ(view->yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
+    SaveScreenshot(window, QStringLiteral("year_page_") + QString::fromStdString(TestEngineName(GetParam())) +
+                               QStringLiteral(".png"));
+
+    // From another week, a double click on week 12 of the list shows it again.
+    bar().setPickerDate(QDate(2026, 3, 16));
+    view->showNeighbourPeriod(+1);
+    view->openYearRow(week12);
+    EXPECT_EQ(window.currentGridPage(), MainWindow::PeriodPage);
+    EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));
+    EXPECT_EQ(cell(4, kTges), QStringLiteral("04.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PeriodViewEndToEndTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
+
+// The year field: the buttons change only the field, "Aktualisieren" lists
+// the year in it.
+TEST_F(PeriodViewTest, YearButtonsChangeTheFieldAndRefreshListsThatYear)
+{
+    logOn();
+    window.showGridPage(MainWindow::YearPage);
+    ASSERT_GT(view->yearModel()->rowCount(), 0);
+
+    window.nextYearButton()->click();
+    EXPECT_EQ(window.yearField()->text(), QStringLiteral("2027"));
+    EXPECT_GT(view->yearModel()->rowCount(), 0) << "the list stays until refreshed";
+
+    window.refreshYearButton()->click();
+    EXPECT_EQ(view->yearModel()->rowCount(), 0) << "2027 has no settlement rows";
+
+    window.previousYearButton()->click();
+    window.refreshYearButton()->click();
+    EXPECT_EQ(window.yearField()->text(), QStringLiteral("2026"));
+    EXPECT_GT(view->yearModel()->rowCount(), 0);
+}
+
+} // namespace

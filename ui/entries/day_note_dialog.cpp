@@ -1,0 +1,68 @@
+#include "ui/entries/day_note_dialog.h"
+
+#include "ui/common/app_exception.h"
+#include "ui/common/help.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_memo(new QPlainTextEdit),
+      m_saveButton(new QPushButton(QStringLiteral("&Speichern"))),
+      m_cancelButton(new QPushButton(QStringLiteral("A&bbrechen")))
+{
+    setObjectName(QStringLiteral("TForm5"));
+    setWindowTitle(QStringLiteral("Notizen:"));
+
+    m_memo->setObjectName(QStringLiteral("Notiz"));
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: yellow; color: black; }"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_memo);
+    layout->addLayout(buttons);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &DayNoteDialog::btnSpeichernClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DayNoteDialog::btnAbbrechenClick);
+    setFixedSize(420, 300);
+}
+
+std::optional<DayRowSaveResult> DayNoteDialog::run(const StoredDayRow &row, int planSelection,
+                                            const AfterDayRowPost &afterPost)
+{
+    m_row = row;
+    m_planSelection = planSelection;
+    m_afterPost = afterPost;
+    m_saved.reset();
+    m_memo->setPlainText(row.Notiz);
+    m_memo->setFocus();
+    exec();
+    return m_saved;
+}
+
+void DayNoteDialog::btnSpeichernClick()
+{
+    RunGuarded("005001000", [this] {
+        m_saved = SaveDayNote(m_session, m_row, m_memo->toPlainText(), m_planSelection, m_afterPost);
+        accept();
+    });
+}
+
+void DayNoteDialog::btnAbbrechenClick()
+{
+    RunGuarded("005002000", [this] { reject(); });
+}
+
+void DayNoteDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!ShowHelpForKey(event->key()))
+        QDialog::keyPressEvent(event);
+}

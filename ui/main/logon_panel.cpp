@@ -1,0 +1,113 @@
+#include "ui/main/logon_panel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Logon names are stored in a column of 50 characters.
+constexpr int MaxUserIdLength = 50;
+
+} // namespace
+
+LogonPanel::LogonPanel(QWidget *parent)
+    : QFrame(parent),
+      m_userId(new QLineEdit(this)),
+      m_password(new QLineEdit(this)),
+      m_logon(new QPushButton(QStringLiteral("&Anmelden"), this)),
+      m_cancel(new QPushButton(QStringLiteral("A&bbrechen"), this))
+{
+    setObjectName(QStringLiteral("LogonPanel"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setFixedWidth(380);
+
+    auto *title = new QLabel(QStringLiteral("Anmeldung"), this);
+    title->setObjectName(QStringLiteral("LogonTitle"));
+
+    m_userId->setObjectName(QStringLiteral("LogonUserId"));
+    m_userId->setMaxLength(MaxUserIdLength);
+    m_password->setObjectName(QStringLiteral("LogonPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_logon->setObjectName(QStringLiteral("BTN_Anmeldung"));
+    m_logon->setDefault(true);
+    m_cancel->setObjectName(QStringLiteral("LogonCancel"));
+
+    auto *fields = new QFormLayout;
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->setHorizontalSpacing(12);
+    fields->setVerticalSpacing(10);
+    auto *userIdLabel = new QLabel(QStringLiteral("&User-ID:"), this);
+    userIdLabel->setBuddy(m_userId);
+    auto *passwordLabel = new QLabel(QStringLiteral("Pass&wort:"), this);
+    passwordLabel->setBuddy(m_password);
+    fields->addRow(userIdLabel, m_userId);
+    fields->addRow(passwordLabel, m_password);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_logon);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 22, 28, 22);
+    layout->setSpacing(16);
+    layout->addWidget(title);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    connect(m_logon, &QPushButton::clicked, this, &LogonPanel::logonRequested);
+    connect(m_cancel, &QPushButton::clicked, this, &LogonPanel::cancelRequested);
+    connect(m_userId, &QLineEdit::returnPressed, this, &LogonPanel::focusPassword);
+    connect(m_password, &QLineEdit::returnPressed, this, &LogonPanel::logonRequested);
+}
+
+QString LogonPanel::userId() const
+{
+    return m_userId->text();
+}
+
+QString LogonPanel::password() const
+{
+    return m_password->text();
+}
+
+QLineEdit *LogonPanel::userIdEdit() const
+{
+    return m_userId;
+}
+
+QLineEdit *LogonPanel::passwordEdit() const
+{
+    return m_password;
+}
+
+QPushButton *LogonPanel::logonButton() const
+{
+    return m_logon;
+}
+
+QPushButton *LogonPanel::cancelButton() const
+{
+    return m_cancel;
+}
+
+void LogonPanel::clearFields()
+{
+    m_userId->clear();
+    m_password->clear();
+}
+
+void LogonPanel::focusUserId()
+{
+    m_userId->setFocus(Qt::OtherFocusReason);
+}
+
+void LogonPanel::focusPassword()
+{
+    m_password->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "accounts/account_row_store.h"
+#include "accounts/period_service.h"
+#include "accounts/periods.h"
+#include "accounts/year_service.h"
+#include "entries/day_entry_service.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class EntryGridDelegate;
+class EntryGridModel;
+class Permissions;
+class MainWindow;
+class BreakListDialog;
+class BreakDialog;
+class DayNoteDialog;
+class YearGridModel;
+struct Session;
+
+// The colour a balance button colour stands for.
+QColor BalanceQColor(BalanceColour colour);
+
+// One line of the "Abwesenheiten" list of the year page.
+struct AbsenceListLine {
+    QString caption;
+    QString value;
+    bool emphasised = false; // "Resturlaub": bold and selected
+
+    bool operator==(const AbsenceListLine &) const = default;
+};
+
+// "Urlaubsanspruch:", "gen. Urlaub:", "Resturlaub", then every absence type
+// 3 to 14 that is listed, with its count of the year.
+QList<AbsenceListLine> AbsenceListLines(const AbsenceCountResult &counted, const AbsenceTypes &types);
+
+// Whether the logged-on user may act on the shown employee's account (close,
+// reopen, switch the plan of a period): an employee only on his own account,
+// managers, administrators and rights profiles on the accounts they open.
+bool MayActOnShownAccount(int userId, int userRights, int shownEmployeeId);
+
+// The period page and the year page of the main window for the shown
+// employee: the general panel, the period bar and its navigation, the entry
+// grid with saving, day notes and breaks, the totals, closing and reopening,
+// the weekly-plan choice, and the year list with its absence summary.
+// It reads and writes through the account and day-entry services; every
+// handler runs guarded.
+class PeriodView : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `window`, `session` and `permissions` must outlive the view.
+    PeriodView(MainWindow &window, Session &session, const Permissions &permissions, QObject *parent = nullptr);
+    ~PeriodView() override;
+
+    // After the shown employee was loaded (LoadEmployeeView): shows the
+    // period that contains today, creating a missing year on the way.
+    void showEmployee();
+    // Log-off: nothing shown any more.
+    void clear();
+
+    const Period &shownPeriod() const { return m_period; }
+    int shownYear() const { return m_shownYear; }
+    QString balance() const { return m_balance; }
+    int phase() const { return m_phase; }
+    EntryGridModel *entryModel() const { return m_entryModel; }
+    YearGridModel *yearModel() const { return m_yearModel; }
+    EntryGridDelegate *entryDelegate() const { return m_delegate; }
+    // The plan box selection the day computation uses (0 = "Standard").
+    int planSelection() const;
+
+    // The handlers, also reachable without the widgets.
+    void showNeighbourPeriod(int step);
+    void chooseDay(const QDate &day);
+    void saveRow(int row);
+    void closeShownPeriod();
+    void reopenShownPeriod();
+    void switchWeeklyPlan(int index);
+    void enterYearPage();
+    void stepYearField(int step);
+    void loadYearInField();
+    void openYearRow(int row);
+    void openDayNote(int row);
+    void openBreaks(int row);
+
+private:
+    void connectWidgets();
+    void selectPeriod(const QDate &date);
+    void refreshEntryView(const QDate &locateDay);
+    EntryView loadEntryView();
+    void writeYearCreationAudit(const EntryView &view);
+    void showPeriodCaptions();
+    void showBalance();
+    void showSettlement();
+    void showTotals(const PeriodTotals &totals);
+    void recomputeTotals();
+    void showYearList(int year);
+    void showAbsenceList();
+    void locateDay(const QDate &day);
+    void focusEntryGrid();
+    void showSaveMessages(const DayRowSaveResult &result);
+    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &row);
+    void resaveDay(const QDate &day);
+    void replaceRowFromStore(const QDate &day);
+    void transitionShownPeriod(bool close);
+    void requireAccountAccess() const;
+    AfterDayRowPost afterPost();
+    QList<StoredDayRow> loadPeriodRows() const;
+    int yearInField() const;
+
+    MainWindow &m_window;
+    Session &m_session;
+    const Permissions &m_permissions;
+    EntryGridModel *m_entryModel;
+    EntryGridDelegate *m_delegate;
+    YearGridModel *m_yearModel;
+    std::unique_ptr<DayNoteDialog> m_noteDialog;
+    std::unique_ptr<BreakDialog> m_breakEditor;
+    std::unique_ptr<BreakListDialog> m_breakList;
+
+    AccountEmployee m_employee;
+    Period m_period;
+    int m_shownYear = 0;
+    QString m_balance;
+    int m_phase = 0;
+    std::optional<SettlementRow> m_settlementRow;
+    PeriodSettlementView m_settlement;
+};

@@ -1,0 +1,24 @@
+#include "ui/main/window_layout.h"
+
+#include "store/settings_file.h"
+
+#include <QWidget>
+
+bool SaveWindowLayout(const QWidget &window, SettingsFile &user, int design)
+{
+    const bool layoutWritten = WriteWindowLayout(user, window.normalGeometry(), window.isMaximized());
+    const bool designWritten = !IsOfferedDesign(design) || WriteDesign(user, design);
+    return layoutWritten && designWritten;
+}
+
+UserSettings RestoreWindowLayout(QWidget &window, const SettingsFile &user)
+{
+    const UserSettings settings = ReadUserSettings(user);
+    window.setMinimumSize(kMainWindowMinimumSize);
+    window.setGeometry(settings.normalGeometry);
+    if (settings.maximised)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    else
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    return settings;
+}
