@@ -1,6 +1,7 @@
 #include "ui/accounts/holiday_dialogs.h"
 
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_layout.h"
 #include "session/session.h"
 #include "core/user_messages.h"
 #include "store/tdm.h"
@@ -41,23 +42,6 @@ QLabel *captionLabel(const QString &text)
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-QPushButton *commandButton(const QString &caption)
-{
-    auto *button = new QPushButton(caption);
-    button->setAutoDefault(false);
-    button->setMinimumHeight(28);
-    return button;
-}
-
-QHBoxLayout *saveCancelRow(QPushButton *save, QPushButton *cancel)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(save);
-    row->addWidget(cancel);
-    return row;
 }
 
 QTableView *nameGrid(QStandardItemModel *model, QWidget *owner)
@@ -140,7 +124,7 @@ ListNameDialog::ListNameDialog(Session &session, QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(14);
     layout->addLayout(fields);
-    layout->addLayout(saveCancelRow(m_saveButton, m_cancelButton));
+    layout->addLayout(SaveCancelRow(m_saveButton, m_cancelButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_saveButton, &QPushButton::clicked, this, &ListNameDialog::saveClicked);
@@ -218,7 +202,7 @@ HolidayDialog::HolidayDialog(Session &session, QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(14);
     layout->addLayout(fields);
-    layout->addLayout(saveCancelRow(m_saveButton, m_cancelButton));
+    layout->addLayout(SaveCancelRow(m_saveButton, m_cancelButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_saveButton, &QPushButton::clicked, this, &HolidayDialog::saveClicked);
@@ -313,9 +297,7 @@ HolidayListsDialog::HolidayListsDialog(Session &session, HolidayDialog &holidayE
     for (Column stretched : {ListColumn, AssignedColumn, HolidayColumn})
         grid->setColumnStretch(stretched, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(m_buttons[Close]);
+    QHBoxLayout *bottom = ButtonRow({}, {m_buttons[Close]});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
@@ -330,12 +312,12 @@ HolidayListsDialog::HolidayListsDialog(Session &session, HolidayDialog &holidayE
 
 void HolidayListsDialog::buildCommands()
 {
-    struct CommandButton {
+    struct CommandSpec {
         Command command;
         const char *caption;
         void (HolidayListsDialog::*handler)();
     };
-    static const CommandButton commands[] = {
+    static const CommandSpec commands[] = {
         {NewList, "&Neue Liste", &HolidayListsDialog::newListClicked},
         {EditList, "Liste &bearbeiten", &HolidayListsDialog::editListClicked},
         {DeleteList, "&Liste löschen", &HolidayListsDialog::deleteListClicked},
@@ -347,9 +329,8 @@ void HolidayListsDialog::buildCommands()
         {DeleteHolidayEntry, "Eintrag löschen", &HolidayListsDialog::deleteHolidayClicked},
         {Close, "S&chließen", &QDialog::accept},
     };
-    for (const CommandButton &command : commands) {
-        QPushButton *button = commandButton(QString::fromUtf8(command.caption));
-        button->setParent(this);
+    for (const CommandSpec &command : commands) {
+        QPushButton *button = ::CommandButton(QString::fromUtf8(command.caption), this);
         connect(button, &QPushButton::clicked, this, command.handler);
         m_buttons[command.command] = button;
     }

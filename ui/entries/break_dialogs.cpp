@@ -1,6 +1,7 @@
 #include "ui/entries/break_dialogs.h"
 
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_layout.h"
 #include "session/audit_log.h"
 #include "session/session.h"
 #include "ui/entries/working_time_rule_dialogs.h"
@@ -90,10 +91,7 @@ BreakDialog::BreakDialog(Session &session, QWidget *parent)
     auto *note = new QFormLayout;
     note->addRow(QStringLiteral("Vermerk:"), m_noteEdit);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_cancelButton);
+    QHBoxLayout *buttons = SaveCancelRow(m_saveButton, m_cancelButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -245,9 +243,7 @@ BreakListDialog::BreakListDialog(Session &session, BreakDialog &editor, QWidget 
     const std::array<const char *, CommandCount> captions = {"Eintrag hinzufügen", "Eintrag löschen",
                                                              "Eintrag bearbeiten", "S&chließen"};
     for (int command = 0; command < CommandCount; ++command) {
-        m_buttons[command] = new QPushButton(QString::fromUtf8(captions[command]), this);
-        m_buttons[command]->setAutoDefault(false);
-        m_buttons[command]->setMinimumHeight(28);
+        m_buttons[command] = CommandButton(QString::fromUtf8(captions[command]), this);
     }
     m_buttons[Close]->setMinimumWidth(110);
 
@@ -256,12 +252,8 @@ BreakListDialog::BreakListDialog(Session &session, BreakDialog &editor, QWidget 
     total->addWidget(new QLabel(QStringLiteral("Gesamt:"), this));
     total->addWidget(m_totalLabel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_buttons[AddEntry]);
-    buttons->addWidget(m_buttons[EditEntry]);
-    buttons->addWidget(m_buttons[DeleteEntry]);
-    buttons->addStretch();
-    buttons->addWidget(m_buttons[Close]);
+    QHBoxLayout *buttons =
+        ButtonRow({m_buttons[AddEntry], m_buttons[EditEntry], m_buttons[DeleteEntry]}, {m_buttons[Close]});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);

@@ -1,6 +1,7 @@
 #include "ui/entries/day_note_dialog.h"
 
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_layout.h"
 #include "ui/common/help.h"
 
 #include <QHBoxLayout>
@@ -21,10 +22,7 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: yellow; color: black; }"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_cancelButton);
+    QHBoxLayout *buttons = SaveCancelRow(m_saveButton, m_cancelButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_memo);

@@ -1,6 +1,7 @@
 #include "ui/entries/weekly_plan_dialog.h"
 
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_layout.h"
 #include "session/audit_log.h"
 #include "entries/rule_and_plan_store.h"
 #include "session/session.h"
@@ -73,10 +74,7 @@ WeeklyPlanDialog::WeeklyPlanDialog(Session &session, QWidget *parent)
     head->addRow(QStringLiteral("Bezeichnung:"), m_nameEdit);
     head->addRow(QStringLiteral("Arbeitszeit:"), m_weeklyTimeEdit);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_cancelButton);
+    QHBoxLayout *buttons = SaveCancelRow(m_saveButton, m_cancelButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);

@@ -1,6 +1,7 @@
 #include "ui/entries/working_time_rule_dialogs.h"
 
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_layout.h"
 #include "session/audit_log.h"
 #include "session/session.h"
 #include "calc/time_values.h"
@@ -223,11 +224,7 @@ WorkingTimeRuleDialog::WorkingTimeRuleDialog(Session &session, QWidget *parent)
     actions->addWidget(buildActionGroup(QStringLiteral("Bei überschreiten der maximalen Tagesstunden:"), m_maxActions,
                                         kMaxActionTexts));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_eventRowBox);
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_cancelButton);
+    QHBoxLayout *buttons = ButtonRow({m_eventRowBox}, {m_saveButton, m_cancelButton});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -444,12 +441,8 @@ WorkingTimeRuleListDialog::WorkingTimeRuleListDialog(Session &session, WorkingTi
     columns->addWidget(m_grid);
     columns->addWidget(buildValueColumn());
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_buttons[AddEntry]);
-    buttons->addWidget(m_buttons[EditEntry]);
-    buttons->addWidget(m_buttons[DeleteEntry]);
-    buttons->addStretch();
-    buttons->addWidget(m_buttons[Close]);
+    QHBoxLayout *buttons =
+        ButtonRow({m_buttons[AddEntry], m_buttons[EditEntry], m_buttons[DeleteEntry]}, {m_buttons[Close]});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);

@@ -1,6 +1,7 @@
 #include "ui/shell/password_dialogs.h"
 
 #include "session/session.h"
+#include "ui/common/dialog_layout.h"
 #include "shell/passwords.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
@@ -37,10 +38,7 @@ void LayOutPasswordDialog(QDialog *dialog, QFormLayout *fields, QPushButton *sav
 {
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(8);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = SaveCancelRow(save, cancel);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(16, 16, 16, 14);
     layout->setSpacing(14);

@@ -1,6 +1,7 @@
 #include "ui/shell/rights_dialogs.h"
 
 #include "shell/rights_store.h"
+#include "ui/common/dialog_layout.h"
 #include "session/session.h"
 #include "core/user_messages.h"
 #include "store/tdm.h"
@@ -104,10 +105,7 @@ RightsProfileDialog::RightsProfileDialog(Session &session, const Permissions &pe
     m_save->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
     m_cancel->setObjectName(QStringLiteral("btn_Abbrechen"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons = SaveCancelRow(m_save, m_cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -270,13 +268,8 @@ RightsProfileListDialog::RightsProfileListDialog(Session &session, const Permiss
     m_close = new QPushButton(QStringLiteral("S&chließen"), this);
     m_close->setObjectName(QStringLiteral("btn_Schliessen"));
 
-    auto *tools = new QHBoxLayout;
+    QHBoxLayout *tools = ButtonRow({m_add, m_delete, m_edit}, {m_close});
     tools->setSpacing(4);
-    tools->addWidget(m_add);
-    tools->addWidget(m_delete);
-    tools->addWidget(m_edit);
-    tools->addStretch();
-    tools->addWidget(m_close);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
