@@ -25,11 +25,13 @@ QChar FoldAsciiLetter(QChar c)
                                                             : c;
 }
 
-// The rows of `Benutzer` whose logon name may be the typed one; the engine's
-// case folding may be wider than a-z, so the caller compares exactly.
+// The rows of `Benutzer` whose logon name may be the typed one. Text columns
+// compare without regard to case on every engine, so the equality is served
+// by the unique index on userid; a server's folding may be wider than a-z,
+// so the caller compares exactly.
 QSqlQuery CandidateUsers(SqlConnection &main, const QString &typedUserId)
 {
-    return main.exec(QStringLiteral("Select * from Benutzer where lower(userid)=lower(?) order by id"), {typedUserId});
+    return main.exec(QStringLiteral("Select * from Benutzer where userid=? order by id"), {typedUserId});
 }
 
 std::optional<QSqlRecord> FindUserRecord(SqlConnection &main, const QString &typedUserId)

@@ -1,5 +1,7 @@
 #include "ui/common/help.h"
 
+#include "core/shipped_files.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +9,7 @@
 
 QString HelpFilePath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../help/velkor.chm"));
+    return ShippedFolder(QStringLiteral("help")) + QStringLiteral("/velkor.chm");
 }
 
 bool OpenHelpFile()

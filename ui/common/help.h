@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The help file "../help/velkor.chm" relative to the program folder.
+// The help file "velkor.chm" in the shipped "help" folder (see ShippedFolder).
 QString HelpFilePath();
 
 // Opens the help file with the desktop's viewer for it; false when the
