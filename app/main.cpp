@@ -1,6 +1,7 @@
 #include "ui/common/app_exception.h"
 #include "app/command_line.h"
 #include "app/main_controller.h"
+#include "ui/main/logon_panel.h"
 #include "ui/main/main_window.h"
 
 #include "core/user_messages.h"
@@ -46,6 +47,30 @@ QString ChooseMainDatabaseFile()
                                         QStringLiteral("Velkor-Datenbank (verwaltung.mdb)"));
 }
 
+// --quit-when-shown: ends the program once the logon panel has been painted
+// after the first show and the posted design step, so that a benchmark can
+// time the start as a person sees it.
+class QuitWhenPainted final : public QObject
+{
+public:
+    explicit QuitWhenPainted(QWidget &watched) : m_watched(watched)
+    {
+        m_watched.installEventFilter(this);
+        m_watched.update();
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == &m_watched && event->type() == QEvent::Paint && m_watched.isVisible())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+
+private:
+    QWidget &m_watched;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +99,15 @@ int main(int argc, char **argv)
     controller.prepare();
     window.show();
     QTimer::singleShot(0, &controller, &MainController::firstShow);
+    std::unique_ptr<QuitWhenPainted> quitWhenShown;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-when-shown"))) {
+        // Queued behind the first show and the update notice it posts.
+        QTimer::singleShot(0, &controller, [&] {
+            QMetaObject::invokeMethod(
+                &controller, [&] { quitWhenShown = std::make_unique<QuitWhenPainted>(*window.logonPanel()); },
+                Qt::QueuedConnection);
+        });
+    }
     const int result = app.exec();
     installMessages(nullptr);
     return result;

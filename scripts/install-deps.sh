@@ -12,6 +12,7 @@ packages=(
   tdsodbc unixodbc
   xvfb xauth imagemagick poppler-utils
   fp-utils
+  lintian
 )
 
 missing=()
