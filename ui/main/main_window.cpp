@@ -161,7 +161,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Velkor"));
     setMinimumSize(MinimumSize);
     resize(965, 610);
-    setStyleSheet(QString::fromLatin1(WindowStyle));
 
     createActions();
     createRibbon();
@@ -175,6 +174,9 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(m_central);
 
     createKeyboardCommands();
+    // Once all widgets exist: the sheet is resolved in one pass instead of
+    // again for every widget added beneath it.
+    setStyleSheet(QString::fromLatin1(WindowStyle));
 
     connect(actionByName(QStringLiteral("actionQuit")), &QAction::triggered, this, &QWidget::close);
     connect(actionByName(QStringLiteral("actionExitProgram")), &QAction::triggered, this, &QWidget::close);
