@@ -36,7 +36,7 @@ QString WindowLine(const QString &name, const QString &oldText, const QString &n
 SurchargeItem SurchargeItemOf(const SurchargeDefinition &definition)
 {
     SurchargeItem item;
-    item.id = definition.ID;
+    item.id = definition.id;
     item.days = SurchargeItem::DaysText(definition.days, definition.Feier);
     item.holiday = definition.Feier;
     item.wholeDay = definition.Ganz;

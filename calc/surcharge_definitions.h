@@ -13,7 +13,7 @@
 
 // One row of `Aufschlaege`.
 struct SurchargeDefinition {
-    int ID = 0;
+    int id = 0;                 // `ID`
     QString Bezeichnung;
     std::array<bool, 7> days{}; // `Mo` … `So`, Monday first
     bool Feier = false;         // applies on holidays

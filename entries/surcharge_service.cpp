@@ -18,7 +18,7 @@ SurchargeDefinition DefinitionAt(const QSqlQuery &query, int first)
 {
     enum { Id, Name, FirstDay, Feier = FirstDay + 7, Ganz, Von, Bis, Percentage };
     SurchargeDefinition definition;
-    definition.ID = query.value(first + Id).toInt();
+    definition.id = query.value(first + Id).toInt();
     definition.Bezeichnung = query.value(first + Name).toString();
     for (int day = 0; day < 7; ++day)
         definition.days[std::size_t(day)] = query.value(first + FirstDay + day).toBool();
@@ -108,7 +108,7 @@ QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl)
         if (query.value(AssignmentId).isNull())
             continue;
         SurchargeDefinition definition = DefinitionAt(query, Definition);
-        definition.ID = query.value(SurchargeId).toInt();
+        definition.id = query.value(SurchargeId).toInt();
         items.append(SurchargeItemOf(definition));
     }
     return items;
@@ -130,15 +130,15 @@ void ChangeSurcharge(Session &session, const Permissions &permissions, const Sur
     InOneTransaction(session, permissions, SurchargeChangedLines(before, after), [&](SqlConnection &main) {
         main.exec(QStringLiteral("Update Aufschlaege set Bezeichnung=?, Mo=?, Di=?, Mi=?, Do=?, Fr=?, Sa=?, So=?, Feier=?, "
                                  "Ganz=?, Von=?, Bis=?, Aufschlag=? where ID=?"),
-                  ValuesOf(after) << before.ID);
+                  ValuesOf(after) << before.id);
     });
 }
 
 void DeleteSurcharge(Session &session, const Permissions &permissions, const SurchargeDefinition &surcharge)
 {
     InOneTransaction(session, permissions, SurchargeDeletedLines(surcharge.Bezeichnung), [&](SqlConnection &main) {
-        main.exec(QStringLiteral("Delete from Aufschlagzuordnung where Aufschlag=?"), {surcharge.ID});
-        main.exec(QStringLiteral("Delete from Aufschlaege where ID=?"), {surcharge.ID});
+        main.exec(QStringLiteral("Delete from Aufschlagzuordnung where Aufschlag=?"), {surcharge.id});
+        main.exec(QStringLiteral("Delete from Aufschlaege where ID=?"), {surcharge.id});
     });
 }
 
@@ -159,7 +159,7 @@ SurchargeAssignmentResult AssignSurcharge(Session &session, const Permissions &p
                                     [&](SqlConnection &main) {
                                         QSqlQuery insert = main.exec(
                                             QStringLiteral("Insert into Aufschlagzuordnung (Aufliste, Aufschlag) values (?, ?)"),
-                                            {list.id, surcharge.ID});
+                                            {list.id, surcharge.id});
                                         return InsertedId(insert, main, QStringLiteral("Select max(ID) from Aufschlagzuordnung"));
                                     });
     return {id, std::nullopt};

@@ -7,7 +7,7 @@ namespace {
 SurchargeDefinition Evening()
 {
     SurchargeDefinition evening;
-    evening.ID = 7;
+    evening.id = 7;
     evening.Bezeichnung = QStringLiteral("Abend");
     evening.days = {true, true, true, true, true, false, false};
     evening.Von = QStringLiteral("20.00");

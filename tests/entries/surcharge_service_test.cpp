@@ -28,7 +28,7 @@ protected:
     SurchargeDefinition stored(int id)
     {
         for (const SurchargeDefinition &definition : ReadSurchargeDefinitions(main()))
-            if (definition.ID == id)
+            if (definition.id == id)
                 return definition;
         ADD_FAILURE() << "no surcharge " << id;
         return {};
@@ -43,9 +43,9 @@ protected:
 TEST_P(SurchargeServiceTest, AddedAndChangedSurchargesAreStoredAsTypedWithTheirAuditEntries)
 {
     SurchargeDefinition sunday = Sunday();
-    sunday.ID = AddSurcharge(session, permissions, sunday);
-    ASSERT_GT(sunday.ID, 0);
-    EXPECT_EQ(stored(sunday.ID), sunday);
+    sunday.id = AddSurcharge(session, permissions, sunday);
+    ASSERT_GT(sunday.id, 0);
+    EXPECT_EQ(stored(sunday.id), sunday);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlag \"Sonntag 25 %\" wurde hinzugefügt.\r\n"));
 
     logBaseline = int(logRows().size());
@@ -56,7 +56,7 @@ TEST_P(SurchargeServiceTest, AddedAndChangedSurchargesAreStoredAsTypedWithTheirA
     changed.Feier = true;
     changed.Aufschlag = QStringLiteral("12,5"); // stored, although no computation can use it
     ChangeSurcharge(session, permissions, sunday, changed);
-    EXPECT_EQ(stored(sunday.ID), changed);
+    EXPECT_EQ(stored(sunday.id), changed);
     EXPECT_TRUE(onlyNewEntry().startsWith(QStringLiteral("Aufschlag \"Sonntag 25 %\" angepasst.\r\nMontag:     False -> False")));
 }
 
@@ -65,7 +65,7 @@ TEST_P(SurchargeServiceTest, TheSameSurchargeAssignedTwiceIsLoadedTwiceAndDeleti
     const int night = addList(QStringLiteral("Nacht"));
     const int other = addList(QStringLiteral("Andere"));
     SurchargeDefinition sunday = Sunday();
-    sunday.ID = AddSurcharge(session, permissions, sunday);
+    sunday.id = AddSurcharge(session, permissions, sunday);
     const SurchargeList nightList{night, QStringLiteral("Nacht")};
     logBaseline = int(logRows().size());
 
@@ -96,14 +96,14 @@ TEST_P(SurchargeServiceTest, TheSameSurchargeAssignedTwiceIsLoadedTwiceAndDeleti
     logBaseline = int(logRows().size());
     DeleteSurcharge(session, permissions, sunday);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlag \"Sonntag 25 %\" wurde gelöscht.\r\n"));
-    EXPECT_EQ(assignments(QStringLiteral("Aufschlag=?"), {sunday.ID}), 0);
+    EXPECT_EQ(assignments(QStringLiteral("Aufschlag=?"), {sunday.id}), 0);
     EXPECT_TRUE(ReadSurchargeDefinitions(main()).isEmpty());
 }
 
 TEST_P(SurchargeServiceTest, AStandardListCanBeDeletedAndTheEmployeesOfAMissingListGetNoSurcharges)
 {
     SurchargeDefinition sunday = Sunday();
-    sunday.ID = AddSurcharge(session, permissions, sunday);
+    sunday.id = AddSurcharge(session, permissions, sunday);
     const QList<SurchargeList> lists = ReadSurchargeLists(main());
     ASSERT_EQ(lists.size(), 1);
     ASSERT_TRUE(lists[0].isStandard());
@@ -122,11 +122,11 @@ TEST_P(SurchargeServiceTest, TheHundredthAssignmentIsTheLastAndMoreFromElsewhere
 {
     const int listId = addList(QStringLiteral("Voll"));
     SurchargeDefinition sunday = Sunday();
-    sunday.ID = AddSurcharge(session, permissions, sunday);
+    sunday.id = AddSurcharge(session, permissions, sunday);
     {
         TransactionGuard transaction(main());
         for (int i = 0; i < kMaxSurchargeAssignments - 1; ++i)
-            main().exec(QStringLiteral("Insert into Aufschlagzuordnung (Aufliste, Aufschlag) values (?, ?)"), {listId, sunday.ID});
+            main().exec(QStringLiteral("Insert into Aufschlagzuordnung (Aufliste, Aufschlag) values (?, ?)"), {listId, sunday.id});
         transaction.commit();
     }
     const SurchargeList list{listId, QStringLiteral("Voll")};
@@ -142,7 +142,7 @@ TEST_P(SurchargeServiceTest, TheHundredthAssignmentIsTheLastAndMoreFromElsewhere
     EXPECT_EQ(assignments(QStringLiteral("Aufliste=?"), {listId}), kMaxSurchargeAssignments);
 
     // Rows beyond the limit that came another way are credited all the same.
-    main().exec(QStringLiteral("Insert into Aufschlagzuordnung (Aufliste, Aufschlag) values (?, ?)"), {listId, sunday.ID});
+    main().exec(QStringLiteral("Insert into Aufschlagzuordnung (Aufliste, Aufschlag) values (?, ?)"), {listId, sunday.id});
     EXPECT_EQ(LoadSurchargeItems(main(), listId).size(), kMaxSurchargeAssignments + 1);
 }
 
