@@ -209,25 +209,16 @@ HolidayListsDialog::HolidayListsDialog(Session &session, HolidayDialog &holidayE
     m_Label3->setObjectName(QStringLiteral("Label3"));
     buildCommands();
 
-    // Captions, grids and command rows each share one row of the grid, so
-    // the three grids line up top and bottom.
-    enum Column { ListColumn, AssignedColumn, MoveColumn, HolidayColumn };
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(GridCaption(QStringLiteral("Feiertaglisten:")), 0, ListColumn);
-    grid->addWidget(GridCaption(QStringLiteral("zugeordnete Feiertage:")), 0, AssignedColumn);
-    grid->addWidget(GridCaption(QStringLiteral("Alle Feiertage:")), 0, HolidayColumn);
-    grid->addWidget(m_listGrid, 1, ListColumn);
-    grid->addWidget(m_assignedGrid, 1, AssignedColumn);
-    grid->addLayout(moveButtons(), 1, MoveColumn);
-    grid->addWidget(m_holidayGrid, 1, HolidayColumn);
-    grid->addLayout(buttonPairs({NewList, EditList, DeleteList, MakeDefault}), 2, ListColumn);
-    grid->addLayout(buttonPairs({AddHolidayEntry, EditHolidayEntry, DeleteHolidayEntry}), 2, HolidayColumn);
-    grid->addWidget(m_Label3, 3, ListColumn, 1, 2);
-    grid->setRowStretch(1, 1);
-    for (Column stretched : {ListColumn, AssignedColumn, HolidayColumn})
-        grid->setColumnStretch(stretched, 1);
+    QGridLayout *grid = AssignmentGridsLayout(
+        {{QStringLiteral("Feiertaglisten:"), QStringLiteral("zugeordnete Feiertage:"), QStringLiteral("Alle Feiertage:")},
+         m_listGrid,
+         m_assignedGrid,
+         m_holidayGrid,
+         m_buttons[Assign],
+         m_buttons[Unassign],
+         ButtonPairs({m_buttons[NewList], m_buttons[EditList], m_buttons[DeleteList], m_buttons[MakeDefault]}),
+         ButtonPairs({m_buttons[AddHolidayEntry], m_buttons[EditHolidayEntry], m_buttons[DeleteHolidayEntry]})});
+    grid->addWidget(m_Label3, kAssignmentNoteRow, 0, 1, 2);
 
     QHBoxLayout *bottom = ButtonRow({}, {m_buttons[Close]});
 
@@ -266,38 +257,9 @@ void HolidayListsDialog::buildCommands()
         connect(button, &QPushButton::clicked, this, command.handler);
         m_buttons[command.command] = button;
     }
-    for (Command arrow : {Assign, Unassign}) {
-        m_buttons[arrow]->setFixedSize(40, 32);
-        QFont font = m_buttons[arrow]->font();
-        font.setBold(true);
-        m_buttons[arrow]->setFont(font);
-    }
     m_buttons[Assign]->setToolTip(QStringLiteral("Feiertag der Liste zuordnen"));
     m_buttons[Unassign]->setToolTip(QStringLiteral("Zuordnung entfernen"));
     m_buttons[Close]->setMinimumWidth(110);
-}
-
-QLayout *HolidayListsDialog::buttonPairs(std::initializer_list<Command> commands)
-{
-    auto *pairs = new QGridLayout;
-    pairs->setSpacing(6);
-    int position = 0;
-    for (Command command : commands) {
-        pairs->addWidget(m_buttons[command], position / 2, position % 2);
-        ++position;
-    }
-    return pairs;
-}
-
-QLayout *HolidayListsDialog::moveButtons()
-{
-    auto *column = new QVBoxLayout;
-    column->addStretch();
-    column->addWidget(m_buttons[Assign]);
-    column->addSpacing(8);
-    column->addWidget(m_buttons[Unassign]);
-    column->addStretch();
-    return column;
 }
 
 void HolidayListsDialog::showEvent(QShowEvent *event)

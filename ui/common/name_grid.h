@@ -5,9 +5,13 @@
 #include <QStringList>
 #include <QTableView>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
+class QLayout;
+class QPushButton;
 class QStandardItemModel;
 
 // The one-column name grids of the list dialogs (holiday lists, surcharge
@@ -19,6 +23,27 @@ QLabel *GridCaption(const QString &text);
 
 // A grid over `model`, which gets one column headed `header`.
 QTableView *NameGrid(QStandardItemModel *model, QWidget *owner, const QString &header = QStringLiteral("Bezeichnung"));
+
+// The arrangement of the assignment dialogs (holiday lists, surcharge lists):
+// the lists, the items assigned to the current list, the buttons "<" and ">",
+// and all items, each grid with its caption above and its commands below.
+// Captions, grids and command rows each share one row, so the three grids
+// line up top and bottom. Row 3 is left for a note under the lists.
+struct AssignmentGrids {
+    QString captions[3]; // lists, assigned items, all items
+    QTableView *lists = nullptr;
+    QTableView *assigned = nullptr;
+    QTableView *items = nullptr;
+    QPushButton *assign = nullptr;   // "<"
+    QPushButton *unassign = nullptr; // ">"
+    QLayout *listCommands = nullptr;
+    QLayout *itemCommands = nullptr;
+};
+inline constexpr int kAssignmentNoteRow = 3;
+QGridLayout *AssignmentGridsLayout(const AssignmentGrids &parts);
+
+// Command buttons two to a row.
+QLayout *ButtonPairs(std::initializer_list<QPushButton *> buttons);
 
 // Replaces the grid's rows by the names.
 void FillNames(QStandardItemModel *model, const QStringList &names);

@@ -198,22 +198,16 @@ SurchargeListsDialog::SurchargeListsDialog(Session &session, const Permissions &
     setWindowTitle(QStringLiteral("Aufschläge:"));
     buildCommands();
 
-    enum Column { ListColumn, AssignedColumn, MoveColumn, SurchargeColumn };
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(GridCaption(QStringLiteral("Aufschlagslisten:")), 0, ListColumn);
-    grid->addWidget(GridCaption(QStringLiteral("zugeordnete Aufschläge: ")), 0, AssignedColumn);
-    grid->addWidget(GridCaption(QStringLiteral("zur Verfügung stehende Aufschläge: ")), 0, SurchargeColumn);
-    grid->addWidget(m_listGrid, 1, ListColumn);
-    grid->addWidget(m_assignedGrid, 1, AssignedColumn);
-    grid->addLayout(moveButtons(), 1, MoveColumn);
-    grid->addWidget(m_surchargeGrid, 1, SurchargeColumn);
-    grid->addLayout(commandColumn({AddList, EditList, DeleteList}), 2, ListColumn);
-    grid->addLayout(commandColumn({AddSurchargeEntry, EditSurchargeEntry, DeleteSurchargeEntry}), 2, SurchargeColumn);
-    grid->setRowStretch(1, 1);
-    for (Column stretched : {ListColumn, AssignedColumn, SurchargeColumn})
-        grid->setColumnStretch(stretched, 1);
+    QGridLayout *grid = AssignmentGridsLayout(
+        {{QStringLiteral("Aufschlagslisten:"), QStringLiteral("zugeordnete Aufschläge: "),
+          QStringLiteral("zur Verfügung stehende Aufschläge: ")},
+         m_listGrid,
+         m_assignedGrid,
+         m_surchargeGrid,
+         m_buttons[Assign],
+         m_buttons[Unassign],
+         ButtonPairs({m_buttons[AddList], m_buttons[EditList], m_buttons[DeleteList]}),
+         ButtonPairs({m_buttons[AddSurchargeEntry], m_buttons[EditSurchargeEntry], m_buttons[DeleteSurchargeEntry]})});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
@@ -251,38 +245,9 @@ void SurchargeListsDialog::buildCommands()
         connect(button, &QPushButton::clicked, this, command.handler);
         m_buttons[command.command] = button;
     }
-    for (Command arrow : {Assign, Unassign}) {
-        m_buttons[arrow]->setFixedSize(40, 32);
-        QFont font = m_buttons[arrow]->font();
-        font.setBold(true);
-        m_buttons[arrow]->setFont(font);
-    }
     m_buttons[Assign]->setToolTip(QStringLiteral("Aufschlag der Liste zuordnen"));
     m_buttons[Unassign]->setToolTip(QStringLiteral("Zuordnung entfernen"));
     m_buttons[Close]->setMinimumWidth(110);
-}
-
-QLayout *SurchargeListsDialog::commandColumn(std::initializer_list<Command> commands)
-{
-    auto *pairs = new QGridLayout;
-    pairs->setSpacing(6);
-    int position = 0;
-    for (Command command : commands) {
-        pairs->addWidget(m_buttons[command], position / 2, position % 2);
-        ++position;
-    }
-    return pairs;
-}
-
-QLayout *SurchargeListsDialog::moveButtons()
-{
-    auto *column = new QVBoxLayout;
-    column->addStretch();
-    column->addWidget(m_buttons[Assign]);
-    column->addSpacing(8);
-    column->addWidget(m_buttons[Unassign]);
-    column->addStretch();
-    return column;
 }
 
 void SurchargeListsDialog::execChecked()

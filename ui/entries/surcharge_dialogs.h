@@ -5,13 +5,11 @@
 #include <QDialog>
 #include <QList>
 #include <array>
-#include <initializer_list>
 #include <optional>
 
 class ListNameDialog;
 class Permissions;
 class QCheckBox;
-class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
@@ -108,8 +106,6 @@ protected:
 
 private:
     void buildCommands();
-    QLayout *commandColumn(std::initializer_list<Command> commands);
-    QLayout *moveButtons();
 
     void FormShow();
     void addListClicked();
