@@ -8,6 +8,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/name_grid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,15 +20,6 @@
 namespace {
 
 constexpr int kNameLength = 50; // `<k>bez` is text 50
-
-QLabel *ColumnHead(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -42,10 +34,10 @@ AbsenceTypesDialog::AbsenceTypesDialog(Session &session, const Permissions &perm
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
-    grid->addWidget(ColumnHead(QStringLiteral("Bezeichnung:")), 0, NameColumn);
-    grid->addWidget(ColumnHead(QStringLiteral("Kürzel:")), 0, CodeColumn);
-    grid->addWidget(ColumnHead(QStringLiteral("Berechnung:")), 0, CreditColumn);
-    grid->addWidget(ColumnHead(QStringLiteral("Anzeige:")), 0, ListColumn);
+    grid->addWidget(GridCaption(QStringLiteral("Bezeichnung:")), 0, NameColumn);
+    grid->addWidget(GridCaption(QStringLiteral("Kürzel:")), 0, CodeColumn);
+    grid->addWidget(GridCaption(QStringLiteral("Berechnung:")), 0, CreditColumn);
+    grid->addWidget(GridCaption(QStringLiteral("Anzeige:")), 0, ListColumn);
     for (int row = 0; row < kRowCount; ++row) {
         SlotRow &slot = m_rows[std::size_t(row)];
         slot.name = new QLineEdit;
