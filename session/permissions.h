@@ -202,6 +202,10 @@ void ForEachCommandState(const Permissions &permissions, Apply apply)
 // they act.
 void RequirePermission(const Permissions &permissions, Command command);
 
+// The same for a page of the main window that is not shown to the user
+// ("Gruppenübersicht", "Datenbank Administration" and the ribbon pages).
+void RequirePage(const Permissions &permissions, PermissionPage page);
+
 inline const QString kAccessDeniedTitle = QStringLiteral("Fehler:");
 
 // Runs a handler's action. When it is refused for lack of rights, the refusal
