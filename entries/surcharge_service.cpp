@@ -114,6 +114,12 @@ QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl)
     return items;
 }
 
+void RefreshShownEmployeeSurcharges(Session &session)
+{
+    if (session.shown.isShown())
+        session.shown.surcharges = LoadSurchargeItems(session.tdm->verwcon(), session.shown.aufschlagl);
+}
+
 int AddSurcharge(Session &session, const Permissions &permissions, const SurchargeDefinition &added)
 {
     return InOneTransaction(session, permissions, SurchargeAddedLines(added), [&](SqlConnection &main) {

@@ -32,6 +32,10 @@ QList<SurchargeAssignment> ReadSurchargeAssignments(SqlConnection &main, int lis
 // none.
 QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl);
 
+// Reads the shown employee's surcharge items again (after the surcharges
+// were maintained); nothing without a shown employee.
+void RefreshShownEmployeeSurcharges(Session &session);
+
 // A new surcharge; returns its `ID`.
 int AddSurcharge(Session &session, const Permissions &permissions, const SurchargeDefinition &added);
 // Stores every column of `after` in the row of `before.ID`.

@@ -165,6 +165,8 @@ public:
     // allowed command.
     bool allows(Command command) const;
     const EditLimits &editLimits() const { return m_editLimits; }
+    // The settings dialog changed limits for the rest of the session.
+    void setEditLimits(const EditLimits &limits) { m_editLimits = limits; }
 
     // Role 0 (and any value below 0), 1 and 2 decide by themselves; above 2
     // the profile read for that ID decides (none: nothing is granted).

@@ -24,6 +24,10 @@
 namespace {
 
 constexpr int kPanelCaptionHeight = 30;
+// A cell opens for editing when asked, not whenever the cursor arrives.
+constexpr QAbstractItemView::EditTriggers kEditTriggers = QAbstractItemView::DoubleClicked |
+                                                          QAbstractItemView::EditKeyPressed |
+                                                          QAbstractItemView::AnyKeyPressed;
 
 const QString kQueryFailed = QStringLiteral("Die Abfrage konnte nicht ausgeführt werden:");
 const QString kStoreFailed = QStringLiteral("Der Datensatz konnte nicht gespeichert werden:");
@@ -262,7 +266,7 @@ void AdminConsolePage::showModels()
             connect(m_tableGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     [this](const QModelIndex &current) { rowChosen(current.row()); });
     }
-    m_tableGrid->setEditTriggers(m_console.tableIsEditable() ? QAbstractItemView::AllEditTriggers
+    m_tableGrid->setEditTriggers(m_console.tableIsEditable() ? kEditTriggers
                                                              : QAbstractItemView::NoEditTriggers);
     if (table) {
         m_tableGrid->resizeColumnsToContents();
