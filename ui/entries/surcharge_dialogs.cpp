@@ -7,6 +7,7 @@
 #include "ui/accounts/holiday_dialogs.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/name_grid.h"
 #include "core/user_messages.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kNameLength = 255;
 constexpr int kValueLength = 50;
+
+const QString kNotStored = QStringLiteral("Die Änderung konnte nicht gespeichert werden:");
 
 const char *const kDayCaptions[7] = {"Montag:", "Dienstag:", "Mittwoch:", "Donnerstag:", "Freitag:", "Samstag:", "Sonntag:"};
 
@@ -170,15 +173,13 @@ SurchargeDefinition SurchargeDialog::entered() const
 
 void SurchargeDialog::okClicked()
 {
-    RunGuarded("009001000", [this] {
-        RunUnlessRefused([this] {
-            const SurchargeDefinition definition = entered();
-            if (m_adding)
-                m_savedId = AddSurcharge(m_session, m_permissions, definition);
-            else
-                ChangeSurcharge(m_session, m_permissions, m_before, definition);
-            accept();
-        });
+    RunAction("009001000", kNotStored, [this] {
+        const SurchargeDefinition definition = entered();
+        if (m_adding)
+            m_savedId = AddSurcharge(m_session, m_permissions, definition);
+        else
+            ChangeSurcharge(m_session, m_permissions, m_before, definition);
+        accept();
     });
 }
 
@@ -307,7 +308,7 @@ void SurchargeListsDialog::editListClicked()
 
 void SurchargeListsDialog::deleteListClicked()
 {
-    RunGuarded("008004000", [this] {
+    RunAction("008004000", kNotStored, [this] {
         const SurchargeList *current = currentList();
         if (!current)
             return;
@@ -315,36 +316,34 @@ void SurchargeListsDialog::deleteListClicked()
         const SurchargeMessage question = ConfirmSurchargeListDelete(list.bezeichnung);
         if (!messages().question(question.title, question.text))
             return;
-        RunUnlessRefused([&] { DeleteSurchargeList(m_session, m_permissions, list); });
+        DeleteSurchargeList(m_session, m_permissions, list);
         loadLists(std::nullopt);
     });
 }
 
 void SurchargeListsDialog::assignClicked()
 {
-    RunGuarded("008005000", [this] {
+    RunAction("008005000", kNotStored, [this] {
         const SurchargeList *list = currentList();
         const SurchargeDefinition *surcharge = currentSurcharge();
         if (!list || !surcharge)
             return;
-        RunUnlessRefused([&] {
-            const SurchargeAssignmentResult result = AssignSurcharge(m_session, m_permissions, *list, *surcharge);
-            if (result.refusal)
-                Show(*result.refusal);
-            else
-                loadAssigned(result.assignmentId);
-        });
+        const SurchargeAssignmentResult result = AssignSurcharge(m_session, m_permissions, *list, *surcharge);
+        if (result.refusal)
+            Show(*result.refusal);
+        else
+            loadAssigned(result.assignmentId);
     });
 }
 
 void SurchargeListsDialog::unassignClicked()
 {
-    RunGuarded("008006000", [this] {
+    RunAction("008006000", kNotStored, [this] {
         const SurchargeList *list = currentList();
         const SurchargeAssignment *assignment = currentAssignment();
         if (!list || !assignment)
             return;
-        RunUnlessRefused([&] { UnassignSurcharge(m_session, m_permissions, *list, *assignment); });
+        UnassignSurcharge(m_session, m_permissions, *list, *assignment);
         loadAssigned(std::nullopt);
     });
 }
@@ -373,7 +372,7 @@ void SurchargeListsDialog::editSurchargeClicked()
 
 void SurchargeListsDialog::deleteSurchargeClicked()
 {
-    RunGuarded("008009000", [this] {
+    RunAction("008009000", kNotStored, [this] {
         const SurchargeDefinition *current = currentSurcharge();
         if (!current)
             return;
@@ -381,7 +380,7 @@ void SurchargeListsDialog::deleteSurchargeClicked()
         const SurchargeMessage question = ConfirmSurchargeDelete(surcharge.Bezeichnung);
         if (!messages().question(question.title, question.text))
             return;
-        RunUnlessRefused([&] { DeleteSurcharge(m_session, m_permissions, surcharge); });
+        DeleteSurcharge(m_session, m_permissions, surcharge);
         loadSurcharges(std::nullopt);
         loadAssigned(std::nullopt);
     });

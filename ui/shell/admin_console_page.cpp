@@ -4,6 +4,7 @@
 #include "core/user_messages.h"
 #include "session/permissions.h"
 #include "ui/common/app_exception.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/icons.h"
 
 #include <QComboBox>
@@ -191,28 +192,13 @@ QWidget *AdminConsolePage::buildNavigationBar()
     return bar;
 }
 
-// Runs a handler: a database failure of what the person asked for is shown
-// and then recorded by the central handler; a refusal is shown.
-void AdminConsolePage::run(const char *locationCode, const QString &failureText, const std::function<void()> &body)
-{
-    RunGuarded(locationCode, [&] {
-        try {
-            RunUnlessRefused(body);
-        } catch (const AppError &error) {
-            if (error.kind() == AppError::Kind::Database)
-                messages().error(QStringLiteral("Fehler:"), failureText + QStringLiteral("\r\n") + error.message());
-            throw;
-        }
-    });
-}
-
 // ---- choices and refresh ----------------------------------------------------------
 
 void AdminConsolePage::tableChosen(int index)
 {
     if (index < 0)
         return;
-    run("001076000", kQueryFailed, [this, index] {
+    RunAction("001076000", kQueryFailed, [this, index] {
         const auto choice = ConsoleChoice(index);
         m_console.chooseTable(choice);
         m_filling = true;
@@ -233,7 +219,7 @@ void AdminConsolePage::employeeChosen(int index)
 {
     if (m_filling || index < 0)
         return;
-    run("001000000", kQueryFailed, [this, index] {
+    RunAction("001000000", kQueryFailed, [this, index] {
         m_console.chooseEmployee(index);
         m_query->setPlainText(m_console.queryText());
         showModels();
@@ -242,7 +228,7 @@ void AdminConsolePage::employeeChosen(int index)
 
 void AdminConsolePage::refreshClicked()
 {
-    run("001047000", kQueryFailed, [this] {
+    RunAction("001047000", kQueryFailed, [this] {
         if (m_query->toPlainText().trimmed().isEmpty())
             return;
         if (!storePendingRow())
@@ -305,7 +291,7 @@ QTableView *AdminConsolePage::shownGrid() const
 
 void AdminConsolePage::navigate(Navigation navigation)
 {
-    run("001000000", navigation == DeleteRow ? kDeleteFailed : kStoreFailed, [this, navigation] {
+    RunAction("001000000", navigation == DeleteRow ? kDeleteFailed : kStoreFailed, [this, navigation] {
         QTableView *grid = shownGrid();
         const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
         switch (navigation) {
@@ -355,7 +341,7 @@ void AdminConsolePage::goToRow(int row)
 
 void AdminConsolePage::recordFieldEntered()
 {
-    run("001000000", kStoreFailed, [this] {
+    RunAction("001000000", kStoreFailed, [this] {
         if (m_console.showsLog())
             return;
         QTableView *grid = m_tableGrid;
@@ -399,7 +385,7 @@ void AdminConsolePage::rowChosen(int row)
     if (!m_console.hasPendingRow())
         return;
     QTimer::singleShot(0, this, [this, row] {
-        run("001000000", kStoreFailed, [this, row] {
+        RunAction("001000000", kStoreFailed, [this, row] {
             if (m_console.hasPendingRow() && storePendingRow() && m_tableGrid->model() && row >= 0 &&
                 row < m_tableGrid->model()->rowCount())
                 m_tableGrid->setCurrentIndex(m_tableGrid->model()->index(row, 0));

@@ -3,7 +3,6 @@
 #include "shell/admin_console.h"
 
 #include <QWidget>
-#include <functional>
 
 class Permissions;
 class QComboBox;
@@ -52,7 +51,6 @@ public:
 private:
     QWidget *buildPanel();
     QWidget *buildNavigationBar();
-    void run(const char *locationCode, const QString &failureText, const std::function<void()> &body);
     void showModels();
     void showLogGrid(bool log);
     QTableView *shownGrid() const;

@@ -5,6 +5,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -445,16 +446,14 @@ void SettingsDialog::thresholdLeft(QLineEdit *threshold)
 
 void SettingsDialog::saveClicked()
 {
-    RunGuarded("010001000", [this] {
+    RunAction("010001000", QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:"), [this] {
         // A threshold typed but not yet left is completed as leaving it would.
         for (const char *column : kThresholdColumns) {
             QLineEdit *threshold = edit(Name(column));
             if (threshold->text() != m_shown.value(Name(column)).toString())
                 threshold->setText(NormalizePhaseThreshold(threshold->text()));
         }
-        RunUnlessRefused([this] {
-            m_effects = SaveSettings(m_session, m_permissions, m_stored, m_shown, controlValues());
-            accept();
-        });
+        m_effects = SaveSettings(m_session, m_permissions, m_stored, m_shown, controlValues());
+        accept();
     });
 }

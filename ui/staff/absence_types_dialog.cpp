@@ -8,6 +8,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/name_grid.h"
 
 #include <QCheckBox>
@@ -106,15 +107,13 @@ AbsenceTypes AbsenceTypesDialog::edited() const
 
 void AbsenceTypesDialog::saveClicked()
 {
-    RunGuarded("002001000", [this] {
-        RunUnlessRefused([this] {
-            if (const auto refusal = SaveAbsenceTypes(m_session, m_permissions, m_stored, edited())) {
-                messages().error(refusal->title, refusal->text);
-                codeEdit(refusal->slot)->setFocus();
-                codeEdit(refusal->slot)->selectAll();
-                return;
-            }
-            accept();
-        });
+    RunAction("002001000", QStringLiteral("Die Abwesenheiten konnten nicht gespeichert werden:"), [this] {
+        if (const auto refusal = SaveAbsenceTypes(m_session, m_permissions, m_stored, edited())) {
+            messages().error(refusal->title, refusal->text);
+            codeEdit(refusal->slot)->setFocus();
+            codeEdit(refusal->slot)->selectAll();
+            return;
+        }
+        accept();
     });
 }
