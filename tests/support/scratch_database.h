@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 enum class TestEngine { Sqlite, MariaDb };
 
 std::vector<TestEngine> AllTestEngines();
+
+// The MariaDB server named by VELKOR_TEST_MYSQL (no database chosen), or
+// nothing when the variable names none.
+std::optional<ConnectionSettings> TestMariaDbServer();
 std::string TestEngineName(TestEngine engine);
 
 // Name generator for INSTANTIATE_TEST_SUITE_P over TestEngine.
