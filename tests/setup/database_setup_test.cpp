@@ -253,11 +253,7 @@ protected:
     void SetUp() override
     {
         const std::optional<ConnectionSettings> server = TestMariaDbServer();
-        if (!server) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "VELKOR_TEST_MYSQL names no MariaDB server";
-            GTEST_SKIP() << "VELKOR_TEST_MYSQL names no MariaDB server";
-        }
+        VELKOR_REQUIRE_MARIADB_SERVER(server);
         objects = std::make_unique<ServerObjects>(*server);
         request.engine = ServerEngine::MySql;
         request.target = {server->server, objects->databaseName(), objects->userName(), QStringLiteral("it's \\ok")};

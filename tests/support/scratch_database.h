@@ -64,3 +64,14 @@ private:
             GTEST_SKIP() << (scratch).unavailableReason().toStdString();                                    \
         }                                                                                                   \
     } while (false)
+
+// Use in SetUp() with TestMariaDbServer(): skips, or fails under CI, when
+// VELKOR_TEST_MYSQL names no server.
+#define VELKOR_REQUIRE_MARIADB_SERVER(server)                                                               \
+    do {                                                                                                    \
+        if (!(server)) {                                                                                    \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                        \
+                FAIL() << "VELKOR_TEST_MYSQL names no MariaDB server";                                      \
+            GTEST_SKIP() << "VELKOR_TEST_MYSQL names no MariaDB server";                                    \
+        }                                                                                                   \
+    } while (false)

@@ -69,7 +69,7 @@ QPushButton *PageButton(const QString &caption, const char *name, QWidget *paren
 {
     QPushButton *button = CommandButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumWidth(130);
+    button->setMinimumWidth(150);
     return button;
 }
 
@@ -95,7 +95,7 @@ QWidget *PageWidget(const QString &heading, QLayout *content, QLayout *buttons, 
 {
     auto *page = new QWidget(parent);
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(Heading(heading, page));
     layout->addLayout(content);
@@ -142,16 +142,20 @@ void InitialPasswordFields::clear()
 
 // ---- The folder browser ----------------------------------------------------------------
 
+std::unique_ptr<QFileDialog> DatabaseFileDialog(const QString &startFolder, const QString &filter, QWidget *parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Datenbank wählen"), startFolder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
 QString ChooseDatabaseFile(const QString &startFolder, const QString &filter)
 {
-    // Qt's own dialog, so that the filter ignores case on every desktop:
-    // the files are "verwaltung.mdb" on disk, the filter says "Verwaltung.mdb".
-    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Datenbank wählen"), startFolder, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = DatabaseFileDialog(startFolder, filter, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 // ---- SetupWindow -------------------------------------------------------------------------
@@ -172,6 +176,7 @@ SetupWindow::SetupWindow(SetupEnvironment environment, QWidget *parent)
     // The pages in the order of their numbers; the tabs stay hidden.
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pgc_Pages"));
+    m_pages->setFrameShape(QFrame::StyledPanel);
     m_pages->addWidget(buildAccessPage());
     m_pages->addWidget(buildServerPage(m_sqlServer, m_sqlServerCreate, "MSSQL"));
     m_pages->addWidget(buildServerPage(m_mySql, m_mySqlCreate, "MySQL"));
@@ -228,7 +233,7 @@ QWidget *SetupWindow::buildAccessPage()
     form->addRow(QStringLiteral("Datenbankordner:"), folderRow);
     connect(m_browse, &QPushButton::clicked, this, &SetupWindow::browseClicked);
     connect(m_embeddedCreate, &QPushButton::clicked, this, &SetupWindow::showEmbeddedCreation);
-    return PageWidget(QStringLiteral("Access"), form, ButtonRow({m_embeddedCreate}, {}), this);
+    return PageWidget(QStringLiteral("Access (eingebettete Datenbank)"), form, ButtonRow({m_embeddedCreate}, {}), this);
 }
 
 QWidget *SetupWindow::buildServerPage(QLineEdit *(&fields)[4], QPushButton *&create, const char *prefix)
@@ -310,9 +315,9 @@ QWidget *SetupWindow::buildEmbeddedCreationPage()
 {
     m_embeddedInitial = new InitialPasswordFields(this);
     auto *content = new QVBoxLayout;
-    auto *hint = new QLabel(QStringLiteral("Die neue Datenbank wird im Datenbankordner angelegt."), this);
-    hint->setWordWrap(true);
-    content->addWidget(hint);
+    m_embeddedHint = new QLabel(this);
+    m_embeddedHint->setWordWrap(true);
+    content->addWidget(m_embeddedHint);
     content->addWidget(m_embeddedInitial);
     m_embeddedRun = PageButton(QStringLiteral("Erzeuge Datenbank"), "btn_ErzeugeSQLite", this);
     m_embeddedBack = PageButton(QStringLiteral("A&bbrechen"), "btn_AbbrechenSQLite", this);
@@ -406,6 +411,10 @@ void SetupWindow::saveClicked()
 
 void SetupWindow::showEmbeddedCreation()
 {
+    const QString folder = m_folder->text().trimmed();
+    m_embeddedHint->setText(folder.isEmpty()
+                                ? QStringLiteral("Bitte geben Sie zuerst den Datenbankordner an.")
+                                : QStringLiteral("Die neue Datenbank wird im Ordner \"%1\" angelegt.").arg(folder));
     showPage(EmbeddedCreationPage);
     m_embeddedInitial->passwordEdit()->setFocus();
 }

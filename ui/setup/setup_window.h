@@ -6,8 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -47,8 +50,12 @@ struct SetupEnvironment {
     std::function<QString(const QString &startFolder, const QString &filter)> chooseFile;
 };
 
-// The file dialog of the folder browser: the filter matches file names
-// without regard to case.
+// The file dialog of the folder browser, opened in `startFolder`: Qt's own
+// dialog on every desktop, whose name filter matches without regard to case
+// (the files are "verwaltung.mdb" on disk, the filter says "Verwaltung.mdb").
+std::unique_ptr<QFileDialog> DatabaseFileDialog(const QString &startFolder, const QString &filter,
+                                                QWidget *parent = nullptr);
+// Shows it; the chosen file, or an empty text when cancelled.
 QString ChooseDatabaseFile(const QString &startFolder, const QString &filter);
 
 // "QX Linkwerk": chooses the database kind, stores its connection, creates
@@ -155,6 +162,7 @@ private:
     InitialPasswordFields *m_sqlServerInitial = nullptr;
     InitialPasswordFields *m_mySqlInitial = nullptr;
     InitialPasswordFields *m_embeddedInitial = nullptr;
+    QLabel *m_embeddedHint = nullptr;
     QPushButton *m_sqlServerRun = nullptr;
     QPushButton *m_sqlServerBack = nullptr;
     QPushButton *m_mySqlRun = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/main/year_grid_model.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
 
@@ -38,18 +39,6 @@ constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
 
 // Wednesday of ISO week 12 of 2026 (16 to 22 March).
 const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
-
-// Screenshots of the filled week, the year page and the error panel go here
-// when VELKOR_SCREENSHOT_DIR names a folder.
-void SaveScreenshot(MainWindow &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QApplication::processEvents();
-    window.grab().save(folder + QLatin1Char('/') + name);
-}
 
 // The real main window over a database with the shipped schema; the
 // administrator (id 1) is logged on and shown. The year 2026 does not
