@@ -167,8 +167,8 @@ QString BrowseFilter(const QString &keyName)
 QString NothingToSaveMessage(const QString &kindText)
 {
     if (kindText.isEmpty())
-        return QStringLiteral("Bitte wählen Sie eine Datenbankart aus. Es wurde nichts gespeichert.");
-    return QStringLiteral("Für \"%1\" werden keine Verbindungseinstellungen gespeichert. Es wurde nichts gespeichert.")
+        return QStringLiteral("Bitte wählen Sie eine Datenbankart aus; es wurde nichts gespeichert.");
+    return QStringLiteral("Für \"%1\" gibt es keine Verbindungseinstellungen; es wurde nichts gespeichert.")
         .arg(kindText);
 }
 

@@ -76,7 +76,7 @@ inline const QString kNoRightsMessage =
     QStringLiteral("Sie haben leider keine Berechtigungen diese Änderung durchzuführen!\r\nBitte wenden Sie sich an "
                    "Ihren Systemadministrator");
 inline const QString kNothingToSaveTitle = QStringLiteral("Hinweis:");
-// "Für \"" + kind + "\" werden keine Verbindungseinstellungen gespeichert. ..."
+// "Für \"" + kind + "\" gibt es keine Verbindungseinstellungen; es wurde nichts gespeichert."
 QString NothingToSaveMessage(const QString &kindText);
 // "Der Wert \"" + name + "\" konnte nicht in \"" + file + "\" geschrieben werden."
 QString ValueNotWrittenMessage(const QString &valueName, const QString &file);
