@@ -3,6 +3,7 @@
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "store/tdm.h"
+#include "tests/support/day_rows.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
 
@@ -34,7 +35,7 @@ std::optional<int> MinutesOf(const std::optional<double> &value)
 const QDate kDay(2014, 2, 3);
 constexpr int kEmployee = 1; // the administrator of the shipped schema
 
-void InsertDayRow(TDM &tdm, int employeeId, const QDate &day, const DayRowForBreaks &row)
+void InsertDayRow(TDM &tdm, int employeeId, const QDate &day, const DayRow &row)
 {
     const EmployeeData data = tdm.employeeData(employeeId);
     const BoundQuery insert = data.insert(
@@ -54,8 +55,7 @@ BreakRecord Break(int fromHour, int fromMinute, int toHour, int toMinute, std::o
 }
 
 // Morning 08.00–12.30, afternoon 13.00–17.00.
-const DayRowForBreaks kWorkingDay{text("08.00"), text("12.30"), text("13.00"), text("17.00"), QString(), QString(),
-                                  text("04.00"), QString(), text("08.30")};
+const DayRow kWorkingDay = BlockRow("08.00", "12.30", "13.00", "17.00", "", "", "04.00", "", "08.30");
 
 // --- Store, on every engine ----------------------------------------------------------------------
 
@@ -194,7 +194,7 @@ protected:
 
 struct RefusedDayCase {
     const char *name;
-    DayRowForBreaks row;
+    DayRow row;
     const char *message;
 };
 
@@ -215,10 +215,10 @@ TEST_P(RefusedBreakListTest, TheListStaysClosedWithTheRefusal)
 INSTANTIATE_TEST_SUITE_P(
     Days, RefusedBreakListTest,
     ::testing::Values(
-        RefusedDayCase{"NoWorkingTime", DayRowForBreaks{}, "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
-        RefusedDayCase{"HolidayWithoutWork", DayRowForBreaks{text("F"), {}, {}, {}, {}, {}, {}, {}, text("08.00")},
+        RefusedDayCase{"NoWorkingTime", DayRow{}, "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
+        RefusedDayCase{"HolidayWithoutWork", BlockRow("F", "", "", "", "", "", "", "", "08.00"),
                        "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
-        RefusedDayCase{"Absence", DayRowForBreaks{text("U"), {}, {}, {}, {}, {}, {}, {}, text("08.00")},
+        RefusedDayCase{"Absence", BlockRow("U", "", "", "", "", "", "", "", "08.00"),
                        "Es können keine Pausen bei Abwesenheiten erfasst werden!"}),
     [](const auto &info) { return std::string(info.param.name); });
 

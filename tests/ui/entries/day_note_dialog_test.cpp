@@ -37,16 +37,16 @@ protected:
 
         row.KWoche = 10;
         row.AJahr = 2026;
-        row.day.Tag = kTuesday.dayOfYear();
-        row.day.KTag = kTuesday.day();
-        row.day.KMonat = kTuesday.month();
-        row.day.KJahr = kTuesday.year();
+        row.Tag = kTuesday.dayOfYear();
+        row.KTag = kTuesday.day();
+        row.KMonat = kTuesday.month();
+        row.KJahr = kTuesday.year();
         row.Notiz = QStringLiteral("Zahnarzt");
         const EmployeeData data = tdm.employeeData(1);
         const BoundQuery insert =
             data.insert(EmployeeTable::DayEntries,
-                        {{QStringLiteral("Tag"), row.day.Tag}, {QStringLiteral("KTag"), row.day.KTag},
-                         {QStringLiteral("KMonat"), row.day.KMonat}, {QStringLiteral("KJahr"), row.day.KJahr},
+                        {{QStringLiteral("Tag"), row.Tag}, {QStringLiteral("KTag"), kTuesday.day()},
+                         {QStringLiteral("KMonat"), row.KMonat}, {QStringLiteral("KJahr"), row.KJahr},
                          {QStringLiteral("KWoche"), row.KWoche}, {QStringLiteral("AJahr"), row.AJahr},
                          {QStringLiteral("Notiz"), row.Notiz}});
         tdm.DataCon().exec(insert.sql, insert.values);
@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<ScratchDatabase> scratch;
     TDM tdm;
     Session session;
-    StoredDayRow row;
+    DayRow row;
     int hookRuns = 0;
 };
 

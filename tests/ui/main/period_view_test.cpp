@@ -281,7 +281,7 @@ TEST_F(PeriodViewTest, ChoosingADayOfTheShownPeriodChangesNothingAnotherDayMoves
 {
     logOn();
     grid().setCurrentIndex(model().index(4, kVvon));
-    const StoredDayRow friday = model().row(4);
+    const DayRow friday = model().row(4);
 
     emit bar().dayChosen(QDate(2026, 3, 21));
     EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));
