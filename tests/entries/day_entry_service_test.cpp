@@ -6,6 +6,7 @@
 #include "core/suspend_flag.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -41,12 +42,9 @@ protected:
         OpenWithShippedSchema(*scratch, tdm);
         tdm.openEmployeeData(QStringLiteral("admin"));
 
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(17, 0)); };
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2026, 3, 2), QTime(17, 0)));
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
-        session.user.vorname = QStringLiteral("Jörg");
         session.shown.id = 1;
         session.shown.userid = QStringLiteral("admin");
         session.shown.nachname = QStringLiteral("Administrator");
@@ -104,10 +102,9 @@ protected:
 
     QStringList logChanges()
     {
-        QSqlQuery query = tdm.verwcon().exec(QStringLiteral("Select logchanges from Log order by id"));
         QStringList changes;
-        while (query.next())
-            changes << query.value(0).toString();
+        for (const LogRow &row : ReadLogRows(tdm))
+            changes << row.logchanges;
         return changes;
     }
 
@@ -155,18 +152,16 @@ TEST_P(DayEntryServiceTest, AnotherUsersFirstEntryIsAuditedWithTheAffectedEmploy
     row.Notiz = QStringLiteral("Urlaub laut Antrag"); // the memo is not compared
     SaveDayRow(session, row, 0);
 
-    QSqlQuery log = tdm.verwcon().exec(QStringLiteral(
-        "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log"));
-    ASSERT_TRUE(log.next());
-    EXPECT_EQ(log.value(0).toInt(), 3);
-    EXPECT_EQ(log.value(1).toInt(), 2);
-    EXPECT_EQ(log.value(2).toString(), QStringLiteral("Berger, Tom"));
-    EXPECT_EQ(log.value(3).toString(), QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
-                                                      "vvon: U\r\n"
-                                                      "tges: 08.00\r\n"));
-    EXPECT_EQ(log.value(4).toInt(), 1);
-    EXPECT_EQ(log.value(5).toString(), QStringLiteral("Administrator, Jörg"));
-    EXPECT_FALSE(log.next());
+    const QList<LogRow> log = ReadLogRows(tdm);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].LogType, 3);
+    EXPECT_EQ(log[0].loguserid, 2);
+    EXPECT_EQ(log[0].logusername, QStringLiteral("Berger, Tom"));
+    EXPECT_EQ(log[0].logchanges, QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
+                                                "vvon: U\r\n"
+                                                "tges: 08.00\r\n"));
+    EXPECT_EQ(log[0].changeduserid, 1);
+    EXPECT_EQ(log[0].changedusername, QStringLiteral("Administrator, Jörg"));
     EXPECT_EQ(stored(lfdnr, QStringLiteral("Notiz")).toString(), QStringLiteral("Urlaub laut Antrag"));
 }
 
