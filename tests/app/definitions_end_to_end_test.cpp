@@ -109,7 +109,7 @@ TEST_P(DefinitionsEndToEndTest, SurchargesAndANewAbsenceTypeReachTheEmployeesEnt
         addSurcharge(lists, QStringLiteral("Abend 50 %"), {true, true, true, true, true, false, false}, false,
                      QStringLiteral("20.00"), QStringLiteral("23.00"), QStringLiteral("50"));
         lists.button(SurchargeListsDialog::Assign)->click();
-        SaveShotIfAsked(lists, QStringLiteral("end_to_end_surcharges"));
+        SaveScreenshot(lists, QStringLiteral("end_to_end_surcharges.png"));
         lists.button(SurchargeListsDialog::Close)->click();
     });
     action("actionSurcharges").trigger();
@@ -137,7 +137,7 @@ TEST_P(DefinitionsEndToEndTest, SurchargesAndANewAbsenceTypeReachTheEmployeesEnt
     ASSERT_TRUE(employees->setData(employees->index(row, listColumn), listId));
     console.navigationButton(AdminConsolePage::First)->click();
     EXPECT_EQ(stored(QStringLiteral("Select aufschlagl from Benutzer where id=?"), {employeeId}).toInt(), listId);
-    SaveShotIfAsked(*window, QStringLiteral("end_to_end_console"));
+    SaveScreenshot(*window, QStringLiteral("end_to_end_console.png"));
 
     // "A&bwesenheiten": slot 9 becomes "Kur" with the letter "R", listed.
     whenModal<AbsenceTypesDialog>([](AbsenceTypesDialog &types) {
@@ -168,7 +168,7 @@ TEST_P(DefinitionsEndToEndTest, SurchargesAndANewAbsenceTypeReachTheEmployeesEnt
     EXPECT_EQ(entryCell(0, kTges), QStringLiteral("05.00")); // + 50 % of the 2 hours after 20.00
     EXPECT_EQ(entryCell(1, kVvon), QStringLiteral("R"));
     EXPECT_EQ(entryCell(1, kTges), QStringLiteral("08.00")); // "Kur" counts as worked time
-    SaveShotIfAsked(*window, QStringLiteral("end_to_end_week"));
+    SaveScreenshot(*window, QStringLiteral("end_to_end_week.png"));
 
     window->showGridPage(MainWindow::YearPage);
     QApplication::processEvents();

@@ -48,7 +48,7 @@ TEST_P(SurchargeServiceTest, AddedAndChangedSurchargesAreStoredAsTypedWithTheirA
     EXPECT_EQ(stored(sunday.id), sunday);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlag \"Sonntag 25 %\" wurde hinzugefügt.\r\n"));
 
-    logBaseline = int(logRows().size());
+    markLog();
     SurchargeDefinition changed = sunday;
     changed.Ganz = false;
     changed.Von = QStringLiteral("06.00");
@@ -67,7 +67,7 @@ TEST_P(SurchargeServiceTest, TheSameSurchargeAssignedTwiceIsLoadedTwiceAndDeleti
     SurchargeDefinition sunday = Sunday();
     sunday.id = AddSurcharge(session, permissions, sunday);
     const SurchargeList nightList{night, QStringLiteral("Nacht")};
-    logBaseline = int(logRows().size());
+    markLog();
 
     ASSERT_TRUE(AssignSurcharge(session, permissions, nightList, sunday).assignmentId);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlagszuordnung\r\nDer Aufschlag \"Sonntag 25 %\" wurde der "
@@ -87,13 +87,13 @@ TEST_P(SurchargeServiceTest, TheSameSurchargeAssignedTwiceIsLoadedTwiceAndDeleti
 
     const QList<SurchargeAssignment> assigned = ReadSurchargeAssignments(main(), night);
     ASSERT_EQ(assigned.size(), 2);
-    logBaseline = int(logRows().size());
+    markLog();
     UnassignSurcharge(session, permissions, nightList, assigned[0]);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Löschung Aufschlagszuordnung\r\nDer Aufschlag \"Sonntag 25 %\" wurde aus der "
                                              "Aufschlagsliste \"Nacht\" entfernt.\r\n"));
     EXPECT_EQ(ReadSurchargeAssignments(main(), night).size(), 1);
 
-    logBaseline = int(logRows().size());
+    markLog();
     DeleteSurcharge(session, permissions, sunday);
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlag \"Sonntag 25 %\" wurde gelöscht.\r\n"));
     EXPECT_EQ(assignments(QStringLiteral("Aufschlag=?"), {sunday.id}), 0);
@@ -109,7 +109,7 @@ TEST_P(SurchargeServiceTest, AStandardListCanBeDeletedAndTheEmployeesOfAMissingL
     ASSERT_TRUE(lists[0].isStandard());
     AssignSurcharge(session, permissions, lists[0], sunday);
     ASSERT_EQ(LoadSurchargeItems(main(), lists[0].id).size(), 1);
-    logBaseline = int(logRows().size());
+    markLog();
 
     DeleteSurchargeList(session, permissions, lists[0]);
 
@@ -131,7 +131,7 @@ TEST_P(SurchargeServiceTest, TheHundredthAssignmentIsTheLastAndMoreFromElsewhere
     }
     const SurchargeList list{listId, QStringLiteral("Voll")};
     EXPECT_TRUE(AssignSurcharge(session, permissions, list, sunday).assignmentId);
-    logBaseline = int(logRows().size());
+    markLog();
 
     const SurchargeAssignmentResult refused = AssignSurcharge(session, permissions, list, sunday);
 

@@ -176,7 +176,7 @@ TEST_P(AdminConsoleTest, EditedEmployeeRowsAreStoredWithATypeNinetyNineEntryAndU
     EXPECT_EQ(onlyNewEntry(AuditLogType::AdminConsole),
               QStringLiteral("Änderung über Administrations Console!\r\nGeänderte Tabelle: Benutzer\r\nnachname: Müller\r\n"));
 
-    logBaseline = int(logRows().size());
+    markLog();
     const int again = rowOfUser(QStringLiteral("mmueller"));
     ASSERT_TRUE(setCell(again, QStringLiteral("nachname"), QStringLiteral("Müller")));
     ASSERT_TRUE(console->storePendingRow());

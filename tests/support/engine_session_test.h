@@ -6,20 +6,11 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
-
-// One row of `Log` as a test compares it.
-struct LogRowSeen {
-    int logType = 0;
-    int loguserid = 0;
-    QString logusername;
-    QString logchanges;
-    int changeduserid = 0;
-    QString changedusername;
-};
 
 // A database with the shipped schema on one engine (the embedded kind on
 // SQLite, kind 2 on MariaDB) and a session of the administrator "admin"
@@ -33,15 +24,12 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2026, 3, 18), QTime(10, 0)); };
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
-        session.user.vorname = QStringLiteral("Jörg");
         session.user.Rechte = kRightsAdministrator;
         permissions = Permissions::ForSession({kRightsAdministrator, false}, std::nullopt, EditLimits{});
-        logBaseline = int(logRows().size());
+        markLog();
     }
 
     SqlConnection &main() { return tdm.verwcon(); }
@@ -52,29 +40,21 @@ protected:
         return FirstValue(query);
     }
 
-    QList<LogRowSeen> logRows()
-    {
-        QSqlQuery query = main().exec(QStringLiteral("Select LogType, loguserid, logusername, logchanges, changeduserid, "
-                                                     "changedusername from Log order by id"));
-        QList<LogRowSeen> rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                         query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
-        return rows;
-    }
+    // Later audit entries count as new.
+    void markLog() { logBaseline = int(ReadLogRows(tdm).size()); }
 
-    // The audit entries written since the test began.
-    QList<LogRowSeen> newLogRows() { return logRows().mid(logBaseline); }
+    // The audit entries written since the test began or markLog().
+    QList<LogRow> newLogRows() { return ReadLogRows(tdm).mid(logBaseline); }
 
     // The changes of the one entry written since the test began, checked to
     // be of `type`, by the administrator and about no employee.
     QString onlyNewEntry(AuditLogType type = AuditLogType::Settings)
     {
-        const QList<LogRowSeen> rows = newLogRows();
+        const QList<LogRow> rows = newLogRows();
         EXPECT_EQ(rows.size(), 1);
         if (rows.size() != 1)
             return {};
-        EXPECT_EQ(rows[0].logType, int(type));
+        EXPECT_EQ(rows[0].LogType, int(type));
         EXPECT_EQ(rows[0].loguserid, 1);
         EXPECT_EQ(rows[0].logusername, QStringLiteral("Administrator, Jörg"));
         EXPECT_EQ(rows[0].changeduserid, 0);

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <QDir>
-#include <QWidget>
+#include <QString>
 
-// Saves a picture of the widget as <name>.png into the folder that
-// VELKOR_SHOT_DIR names, for looking at the dialogs a test drives; nothing
-// without the variable.
-inline void SaveShotIfAsked(QWidget &widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+class QWidget;
+
+// Saves a picture of the widget as `name` in the folder named by
+// VELKOR_SCREENSHOT_DIR; does nothing when the variable is not set.
+void SaveScreenshot(QWidget &widget, const QString &name);

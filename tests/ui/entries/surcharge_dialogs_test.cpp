@@ -110,7 +110,7 @@ TEST_P(SurchargeDialogsTest, ANewListAndAWindowSurchargeAssignedTwiceAndOnceRemo
                       editor.fromEdit()->setText(QStringLiteral("20.00"));
                       editor.tillEdit()->setText(QStringLiteral("23.00"));
                       editor.percentageEdit()->setText(QStringLiteral("50"));
-                      SaveShotIfAsked(editor, QStringLiteral("surcharge_dialog"));
+                      SaveScreenshot(editor, QStringLiteral("surcharge_dialog.png"));
                   });
     ASSERT_EQ(dialog->surcharges().size(), 1);
     const SurchargeDefinition evening = dialog->surcharges()[0];
@@ -122,13 +122,13 @@ TEST_P(SurchargeDialogsTest, ANewListAndAWindowSurchargeAssignedTwiceAndOnceRemo
     click(SurchargeListsDialog::Assign);
     click(SurchargeListsDialog::Assign);
     EXPECT_EQ(namesIn(dialog->assignedGrid()), (QStringList{QStringLiteral("Abend 50 %"), QStringLiteral("Abend 50 %")}));
-    SaveShotIfAsked(*dialog, QStringLiteral("surcharge_lists_dialog"));
+    SaveScreenshot(*dialog, QStringLiteral("surcharge_lists_dialog.png"));
 
     // A list without a name shows its own (no) assignments, not those of the list before.
     select(dialog->listGrid(), QString());
     EXPECT_TRUE(namesIn(dialog->assignedGrid()).isEmpty());
     select(dialog->listGrid(), QStringLiteral("Spätschicht"));
-    logBaseline = int(logRows().size());
+    markLog();
     click(SurchargeListsDialog::Unassign);
     EXPECT_EQ(namesIn(dialog->assignedGrid()), QStringList{QStringLiteral("Abend 50 %")});
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Löschung Aufschlagszuordnung\r\nDer Aufschlag \"Abend 50 %\" wurde aus "
@@ -174,14 +174,14 @@ TEST_P(SurchargeDialogsTest, AnOwnListIsRenamedAndASurchargeEditedWithEnterAndDe
     AssignSurcharge(session, permissions, night, sunday);
     show();
     select(dialog->listGrid(), QStringLiteral("Nacht"));
-    logBaseline = int(logRows().size());
+    markLog();
 
     saveListName([this] { click(SurchargeListsDialog::EditList); }, QStringLiteral("Nachtschicht"));
     EXPECT_EQ(onlyNewEntry(), QStringLiteral("Aufschlagsliste \"Nachtschicht\" angepasst.\r\nBezeichung: Nacht -> Nachtschicht\r\n"));
     EXPECT_EQ(dialog->listGrid()->currentIndex().data().toString(), QStringLiteral("Nachtschicht"));
 
     select(dialog->surchargeGrid(), QStringLiteral("Sonntag"));
-    logBaseline = int(logRows().size());
+    markLog();
     saveSurcharge([this] { pressEnter(dialog->surchargeGrid()); },
                   [](SurchargeDialog &editor) {
                       EXPECT_TRUE(editor.dayBox(6)->isChecked());
@@ -195,7 +195,7 @@ TEST_P(SurchargeDialogsTest, AnOwnListIsRenamedAndASurchargeEditedWithEnterAndDe
                                                          "Bezeichung: Sonntag -> Sonntag 30 %\r\n")));
 
     // Cancelled: nothing stored.
-    logBaseline = int(logRows().size());
+    markLog();
     driver.whenShown(*editor, [this] {
         editor->nameEdit()->setText(QStringLiteral("verworfen"));
         editor->cancelButton()->click();

@@ -64,7 +64,7 @@ TEST_P(AdminConsolePageTest, EmployeesAreListedEditedThroughTheGridAndStoredWhen
     EXPECT_EQ(page->rowCountLabel()->text(), QStringLiteral(" von 2"));
     EXPECT_EQ(page->recordField()->text(), QStringLiteral("1"));
     EXPECT_EQ(cell(0, QStringLiteral("userid")), QStringLiteral("admin")); // "Administrator" before "Koch"
-    SaveShotIfAsked(*page, QStringLiteral("admin_console_employees"));
+    SaveScreenshot(*page, QStringLiteral("admin_console_employees.png"));
 
     QAbstractItemModel *model = page->tableGrid()->model();
     ASSERT_TRUE(model->setData(model->index(1, columnOf(page->tableGrid(), QStringLiteral("abteilung"))),
@@ -120,7 +120,7 @@ TEST_P(AdminConsolePageTest, LogViewsShowTheirFourColumnsAndThePerEmployeeOnesWa
     }
     EXPECT_EQ(visibleHeads, (QStringList{QStringLiteral("Änderung am:"), QStringLiteral("Änderung durch:"),
                                          QStringLiteral("Änderung bei:"), QStringLiteral("durchgeführte Änderungen:")}));
-    SaveShotIfAsked(*page, QStringLiteral("admin_console_log"));
+    SaveScreenshot(*page, QStringLiteral("admin_console_log.png"));
 
     choose(ConsoleChoice::TimeEntryLog);
     EXPECT_TRUE(page->employeeChoice()->isVisible());

@@ -63,7 +63,7 @@ TEST_P(SettingsDialogTest, OpensOnTheFirstPageAndSavingWithoutAChangeWritesTheSi
         const char *const shots[] = {"eingabezeitraum", "phasen", "zeiteingaben", "sonstiges", "anzeige", "sicherheit"};
         for (int page = 0; page < SettingsDialog::PageCount; ++page) {
             d.pages()->setCurrentIndex(page);
-            SaveShotIfAsked(d, QStringLiteral("settings_") + QLatin1String(shots[page]));
+            SaveScreenshot(d, QStringLiteral("settings_") + QLatin1String(shots[page]) + QStringLiteral(".png"));
         }
         d.saveButton()->click();
     });

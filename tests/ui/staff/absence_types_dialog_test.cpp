@@ -51,7 +51,7 @@ TEST_P(AbsenceTypesDialogTest, OpensWithTheStoredRowAndTheDisplayFlagsHeldInMemo
         EXPECT_TRUE(d.listBox(3)->isChecked());
         EXPECT_FALSE(d.listBox(4)->isChecked());
         EXPECT_FALSE(d.creditBox(10)->isChecked());
-        SaveShotIfAsked(d, QStringLiteral("absence_types_dialog"));
+        SaveScreenshot(d, QStringLiteral("absence_types_dialog.png"));
         d.cancelButton()->click();
     });
     EXPECT_FALSE(saved);
