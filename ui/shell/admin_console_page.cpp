@@ -153,13 +153,13 @@ QWidget *AdminConsolePage::buildPanel()
 QWidget *AdminConsolePage::buildNavigationBar()
 {
     auto *bar = new QWidget(this);
-    struct Spec {
+    struct ButtonOfBar {
         Navigation navigation;
         QStyle::StandardPixmap pixmap;
         std::initializer_list<const char *> themeNames;
         const char *hint;
     };
-    const Spec specs[] = {
+    const ButtonOfBar buttons[] = {
         {First, QStyle::SP_MediaSkipBackward, {"go-first"}, "Erster Datensatz"},
         {Previous, QStyle::SP_MediaSeekBackward, {"go-previous"}, "Vorheriger Datensatz"},
         {Next, QStyle::SP_MediaSeekForward, {"go-next"}, "Nächster Datensatz"},
@@ -167,8 +167,8 @@ QWidget *AdminConsolePage::buildNavigationBar()
         {DeleteRow, QStyle::SP_TrashIcon, {"edit-delete"}, "Datensatz löschen"},
         {AppendRow, QStyle::SP_FileDialogNewFolder, {"list-add"}, "Datensatz anhängen"},
     };
-    for (const Spec &spec : specs)
-        m_navigation[spec.navigation] = Picture(spec.pixmap, spec.themeNames, QString::fromUtf8(spec.hint), bar);
+    for (const ButtonOfBar &button : buttons)
+        m_navigation[button.navigation] = Picture(button.pixmap, button.themeNames, QString::fromUtf8(button.hint), bar);
     m_recordField = new QLineEdit(bar);
     m_recordField->setObjectName(QStringLiteral("ConsoleRecordField"));
     m_recordField->setValidator(new QIntValidator(0, 999999999, m_recordField));
