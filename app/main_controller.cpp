@@ -21,6 +21,11 @@
 #include "shell/update_check.h"
 #include "ui/main/window_layout.h"
 #include "ui/entries/working_time_rule_dialogs.h"
+#include "ui/entries/surcharge_dialogs.h"
+#include "ui/shell/admin_console_page.h"
+#include "ui/shell/settings_dialog.h"
+#include "ui/staff/absence_types_dialog.h"
+#include "entries/surcharge_service.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
 
@@ -28,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLayout>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -84,8 +90,7 @@ constexpr Command kCommandsNotYetAvailable[] = {
     Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
     Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
     Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::OtherSettings,    Command::Surcharges,         Command::AbsenceTypes,
-    Command::Print,          Command::PrintView,        Command::Export,
+    Command::DeleteGroups,   Command::Print,            Command::PrintView,          Command::Export,
 };
 
 } // namespace
@@ -107,6 +112,10 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
                                 [this] { return m_session.now(); },
                                 [] { return QSysInfo::machineHostName().left(15); }});
     m_periodView = std::make_unique<PeriodView>(m_window, m_session, m_permissions);
+    QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
+    m_adminConsole = new AdminConsolePage(m_session, m_permissions, ReadConsoleTruthColumns(m_environment.confFolder),
+                                          administration);
+    administration->layout()->addWidget(m_adminConsole);
     connectCommands();
 }
 
@@ -298,10 +307,36 @@ void MainController::connectCommands()
         runModal([this] {
             if (!m_holidays) {
                 m_holidayEditor = std::make_unique<HolidayDialog>(m_session, &m_window);
-                m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
-                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, *m_listName, &m_window);
+                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, listNameDialog(), &m_window);
             }
             m_holidays->exec();
+        });
+    });
+    connectCommand(Command::Surcharges, "001000000", [this] {
+        runModal([this] {
+            if (!m_surcharges) {
+                m_surchargeEditor = std::make_unique<SurchargeDialog>(m_session, m_permissions, &m_window);
+                m_surcharges = std::make_unique<SurchargeListsDialog>(m_session, m_permissions, *m_surchargeEditor,
+                                                                      listNameDialog(), &m_window);
+            }
+            m_surcharges->execChecked();
+            RefreshShownEmployeeSurcharges(m_session);
+        });
+    });
+    connectCommand(Command::AbsenceTypes, "001000000", [this] {
+        runModal([this] {
+            if (!m_absenceTypes)
+                m_absenceTypes = std::make_unique<AbsenceTypesDialog>(m_session, m_permissions, &m_window);
+            if (m_absenceTypes->execChecked())
+                absenceTypesChanged();
+        });
+    });
+    connectCommand(Command::OtherSettings, "001000000", [this] {
+        runModal([this] {
+            if (!m_settingsDialog)
+                m_settingsDialog = std::make_unique<SettingsDialog>(m_session, m_permissions, &m_window);
+            if (const std::optional<SettingsEffects> effects = m_settingsDialog->execChecked())
+                settingsChanged(*effects);
         });
     });
     // "&Rechte" shows its list directly, without the blank page.
@@ -320,6 +355,33 @@ void MainController::connectCommands()
             &MainController::toggleAutostart);
     for (QAction *design : m_window.designActions())
         connect(design, &QAction::triggered, this, [this, design] { chooseDesign(design->data().toInt()); });
+}
+
+ListNameDialog &MainController::listNameDialog()
+{
+    if (!m_listName)
+        m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
+    return *m_listName;
+}
+
+// The absence types were saved and reloaded: the legend and the grid's
+// characters follow at once; the year page lists them when it is shown next.
+void MainController::absenceTypesChanged()
+{
+    showAbsenceTypes();
+    m_periodView->applySessionValues();
+}
+
+// What the settings dialog changed takes effect at once.
+void MainController::settingsChanged(const SettingsEffects &effects)
+{
+    if (effects.autologoffChanged) {
+        m_idle->setMinutes(m_session.settings.autologoff);
+        m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
+        m_idle->restart();
+    }
+    m_permissions.setEditLimits(effects.applyTo(m_permissions.editLimits()));
+    m_periodView->applySessionValues();
 }
 
 void MainController::chooseDesign(int design)

@@ -204,7 +204,7 @@ BENCHMARK(Scale_PlainWeekQuery)->Unit(benchmark::kMillisecond);
 // A day row saved through the whole pipeline after a logon, against the
 // same columns written by one prepared update.
 struct SavedDay {
-    StoredDayRow row;
+    DayRow row;
     QString plainUpdate;
     QVariantMap plainKey;
 };
@@ -218,16 +218,10 @@ SavedDay DayOf(ScaleDatabase &db)
                                            DayRowsQuery(data, DayRowsOfPeriod(shown.period, false)));
     const DayRow &monday = rows.front();
     SavedDay day;
-    day.row.lfdnr = monday.lfdnr;
-    day.row.KWoche = monday.KWoche;
-    day.row.AJahr = monday.AJahr;
-    day.row.day.Tag = monday.Tag;
-    day.row.day.KTag = monday.KTag.value_or(0);
-    day.row.day.KMonat = monday.KMonat;
-    day.row.day.KJahr = monday.KJahr;
-    day.row.day.vvon = QStringLiteral("8");
-    day.row.day.vbis = QStringLiteral("12");
-    day.row.day.nvon = QStringLiteral("12,5");
+    day.row = monday;
+    day.row.vvon = QStringLiteral("8");
+    day.row.vbis = QStringLiteral("12");
+    day.row.nvon = QStringLiteral("12,5");
     const BoundQuery update = data.update(EmployeeTable::DayEntries,
                                           QStringLiteral("vvon=:vvon, vbis=:vbis, nvon=:nvon, nbis=:nbis, tges=:tges"),
                                           QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), monday.lfdnr}});
@@ -244,7 +238,7 @@ void Scale_DaySave(benchmark::State &state)
     SavedDay day = DayOf(db);
     bool later = false;
     for (auto _ : state) {
-        day.row.day.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
+        day.row.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
         benchmark::DoNotOptimize(SaveDayRow(db.session, day.row, 0));
         later = !later;
     }

@@ -76,6 +76,8 @@ public:
     QString acquireNamedLockStatement(int) const override { return {}; }
     QString releaseNamedLockStatement() const override { return {}; }
 
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? where rowid=(select min(rowid) from %1)").arg(table, column);
@@ -121,6 +123,8 @@ public:
     }
     QString releaseNamedLockStatement() const override { return QStringLiteral("SELECT RELEASE_LOCK(?)"); }
 
+    QString quotedName(const QString &name) const override { return QStringLiteral("`%1`").arg(name); }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? limit 1").arg(table, column);
@@ -150,8 +154,13 @@ public:
         QString connection = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(OdbcConnectionValue(hostPort.host));
         connection += QStringLiteral("PORT=%1;").arg(hostPort.port > 0 ? hostPort.port : 1433);
         connection += QStringLiteral("DATABASE=%1;").arg(OdbcConnectionValue(settings.databaseName));
-        connection += QStringLiteral("UID=%1;PWD=%2;").arg(OdbcConnectionValue(settings.user),
-                                                            OdbcConnectionValue(settings.password));
+        // Without a user name the server is asked to accept the account of
+        // the person running the program (Kerberos through FreeTDS).
+        if (settings.user.isEmpty())
+            connection += QStringLiteral("Trusted_Connection=Yes;");
+        else
+            connection += QStringLiteral("UID=%1;PWD=%2;").arg(OdbcConnectionValue(settings.user),
+                                                                OdbcConnectionValue(settings.password));
         connection += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         db.setDatabaseName(connection);
     }
@@ -167,6 +176,8 @@ public:
     {
         return QStringLiteral("EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'");
     }
+
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {

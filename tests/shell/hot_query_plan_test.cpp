@@ -130,17 +130,9 @@ protected:
         const EntryView shown = RefreshEntryView(tdm, request);
         ASSERT_FALSE(shown.dayRows.isEmpty());
 
-        const DayRow &monday = shown.dayRows.front();
-        StoredDayRow typed;
-        typed.lfdnr = monday.lfdnr;
-        typed.KWoche = monday.KWoche;
-        typed.AJahr = monday.AJahr;
-        typed.day.Tag = monday.Tag;
-        typed.day.KTag = monday.KTag.value_or(0);
-        typed.day.KMonat = monday.KMonat;
-        typed.day.KJahr = monday.KJahr;
-        typed.day.vvon = QStringLiteral("8");
-        typed.day.vbis = QStringLiteral("16");
+        DayRow typed = shown.dayRows.front();
+        typed.vvon = QStringLiteral("8");
+        typed.vbis = QStringLiteral("16");
         SaveDayRow(session, typed, 0);
 
         const EntryView saved = RefreshEntryView(tdm, request);

@@ -63,6 +63,10 @@ public:
     void showEmployee();
     // Log-off: nothing shown any more.
     void clear();
+    // After the settings or the absence types changed: the grid's colours and
+    // accepted characters, and for a shown employee the balance colours and
+    // the period's totals, follow the session at once.
+    void applySessionValues();
 
     const Period &shownPeriod() const { return m_period; }
     int shownYear() const { return m_shownYear; }
@@ -90,6 +94,7 @@ public:
 
 private:
     void connectWidgets();
+    void applyGridValues();
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
@@ -104,13 +109,13 @@ private:
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const DayRowSaveResult &result);
-    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &row);
+    std::optional<DayRowSaveResult> saveStoredRow(const DayRow &row);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);
     void requireAccountAccess() const;
     AfterDayRowPost afterPost();
-    QList<StoredDayRow> loadPeriodRows() const;
+    QList<DayRow> loadPeriodRows() const;
     int yearInField() const;
 
     MainWindow &m_window;
