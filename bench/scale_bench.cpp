@@ -7,6 +7,7 @@
 #include "accounts/account_row_store.h"
 #include "accounts/period_service.h"
 #include "entries/day_entry_service.h"
+#include "session/audit_log.h"
 #include "session/session.h"
 #include "session/session_settings.h"
 #include "shell/logon_service.h"
@@ -114,6 +115,33 @@ void Scale_Logon(benchmark::State &state)
     db.label(state);
 }
 BENCHMARK(Scale_Logon)->Unit(benchmark::kMillisecond);
+
+// The logon's work on the database, without the password check: the user
+// row, the audit entry and counters, the group choices and the shown
+// employee (its row, rules, surcharges, weekly plans and file).
+void Scale_LogonDatabaseWork(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    SqlConnection &main = db.tdm.verwcon();
+    for (auto _ : state) {
+        const std::optional<StoredLogonUser> user = FindLogonUser(main, db.userid);
+        if (!user)
+            state.SkipWithError("no such user");
+        WriteLogEntry(main, 0, user->id, user->fullName(), {kLoggedOnAuditLine}, 0, QString());
+        main.exec(QStringLiteral("Update Benutzer set logoncount=?, lastlogon=? where id=?"),
+                  {0, QDateTime::currentDateTime(), user->id});
+        LoggedOnUser loggedOn;
+        loggedOn.id = user->id;
+        loggedOn.Rechte = user->Rechte;
+        loggedOn.allgroups = user->allgroups;
+        benchmark::DoNotOptimize(LoadGroupChoices(main, loggedOn));
+        LoadEmployeeView(db.session, user->userid);
+    }
+    db.label(state);
+}
+BENCHMARK(Scale_LogonDatabaseWork)->Unit(benchmark::kMillisecond);
 
 // The part of the logon that is slow on purpose.
 void Scale_PasswordCheck(benchmark::State &state)
