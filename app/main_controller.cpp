@@ -213,6 +213,9 @@ bool MainController::changeExpiredPassword()
 void MainController::logOff()
 {
     RunGuarded("001000000", [this] {
+        // A typed row is saved first; a refused save keeps the session.
+        if (!m_periodView->finishEntry())
+            return;
         if (m_logon)
             m_logon->logOff();
         m_permissions = Permissions();
@@ -340,9 +343,14 @@ void MainController::toggleAutostart()
 
 bool MainController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window) {
-        if (event->type() == QEvent::Close)
-            RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        // A typed row is saved before the program ends; a refused save
+        // keeps the window open with the row and its message.
+        if (!m_periodView->finishEntry()) {
+            event->ignore();
+            return true;
+        }
+        RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
     }
     return QObject::eventFilter(watched, event);
 }

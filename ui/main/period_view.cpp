@@ -31,9 +31,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -197,19 +200,30 @@ void PeriodView::connectWidgets()
     connect(m_window.entryGrid(), &EntryGridView::noteRequested, this, &PeriodView::openDayNote);
     connect(m_window.entryGrid(), &EntryGridView::breaksRequested, this, &PeriodView::openBreaks);
 
-    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_employee.id)
-            return;
-        if (page == MainWindow::YearPage)
-            enterYearPage();
-        else if (page == MainWindow::PeriodPage)
-            focusEntryGrid();
-    });
+    m_gridPage = m_window.currentGridPage();
+    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, &PeriodView::gridPageChanged);
     connect(m_window.previousYearButton(), &QToolButton::clicked, this, [this] { stepYearField(-1); });
     connect(m_window.nextYearButton(), &QToolButton::clicked, this, [this] { stepYearField(+1); });
     connect(m_window.refreshYearButton(), &QPushButton::clicked, this, &PeriodView::loadYearInField);
     connect(m_window.yearGrid(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { openYearRow(index.row()); });
+}
+
+void PeriodView::gridPageChanged(int page)
+{
+    const int left = std::exchange(m_gridPage, page);
+    if (!m_employee.id)
+        return;
+    // The typed row is saved before the period page is left; a refused save
+    // keeps the page.
+    if (left == MainWindow::PeriodPage && page != MainWindow::PeriodPage && !finishEntry()) {
+        m_window.showGridPage(MainWindow::PeriodPage);
+        return;
+    }
+    if (page == MainWindow::YearPage)
+        enterYearPage();
+    else if (page == MainWindow::PeriodPage)
+        focusEntryGrid();
 }
 
 // ---------------------------------------------------------------- showing
@@ -264,6 +278,7 @@ void PeriodView::clear()
     bar->setFirstDay({});
     bar->setLastDay({});
     bar->reopenPeriodButton()->setVisible(false);
+    bar->setPeriodClosed(false);
     bar->weeklyPlanBox()->clear();
     bar->weeklyPlanIdBox()->clear();
     bar->setWeeklyPlanChoiceVisible(false);
@@ -375,6 +390,7 @@ void PeriodView::showSettlement()
         bar->setWeeklyPlanChoiceVisible(choice.visible);
     }
     bar->reopenPeriodButton()->setVisible(m_settlement.closed);
+    bar->setPeriodClosed(m_settlement.closed);
     PeriodTotalsPanel *totals = m_window.periodTotals();
     totals->setTransferredTime(m_settlement.recordedDeviation, m_settlement.recordedDeviationNegative);
     totals->setTargetTime(m_settlement.targetTime);
@@ -422,7 +438,7 @@ int PeriodView::planSelection() const
 void PeriodView::showNeighbourPeriod(int step)
 {
     RunGuarded(kHandlerCode, [this, step] {
-        if (!m_employee.id)
+        if (!m_employee.id || !finishEntry())
             return;
         const QDate date =
             NeighbourPeriodDate(m_window.periodBar()->pickerDate(), m_employee.settlementKind, step);
@@ -440,6 +456,10 @@ void PeriodView::chooseDay(const QDate &day)
         const Period chosen = PeriodContaining(day, m_employee.settlementKind);
         if (PeriodDateText(chosen.firstDay) == m_window.periodBar()->firstDay())
             return;
+        if (!finishEntry()) {
+            m_window.periodBar()->setPickerDate(m_period.firstDay);
+            return;
+        }
         selectPeriod(day);
         refreshEntryView(day);
     });
@@ -472,15 +492,33 @@ std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const StoredDayRow &ro
     }
 }
 
-void PeriodView::saveRow(int row)
+bool PeriodView::saveRow(int row)
 {
-    RunGuarded(kHandlerCode, [this, row] {
-        if (m_entryModel->pendingRowIndex() != row)
+    bool clean = false;
+    RunGuarded(kHandlerCode, [this, row, &clean] {
+        if (m_entryModel->pendingRowIndex() != row) {
+            clean = true;
             return;
+        }
         // A failed conversion keeps the row in editing.
-        if (const std::optional<DayRowSaveResult> result = saveStoredRow(m_entryModel->pendingRow()))
+        if (const std::optional<DayRowSaveResult> result = saveStoredRow(m_entryModel->pendingRow())) {
             m_entryModel->commitRow(result->written);
+            clean = result->entryErrors().isEmpty() && result->dialogErrors().isEmpty();
+        }
     });
+    return clean;
+}
+
+bool PeriodView::finishEntry()
+{
+    // A close asked for by the error handler while a save runs goes through.
+    if (m_finishingEntry)
+        return true;
+    const QScopedValueRollback<bool> finishing(m_finishingEntry, true);
+    m_window.entryGrid()->commitOpenEditor();
+    if (!m_entryModel->hasPendingEdit())
+        return true;
+    return saveRow(m_entryModel->pendingRowIndex());
 }
 
 void PeriodView::openDayNote(int row)
@@ -512,7 +550,7 @@ void PeriodView::openDayNote(int row)
 void PeriodView::openBreaks(int row)
 {
     RunGuarded(kHandlerCode, [this, row] {
-        if (row < 0 || row >= m_entryModel->rowCount())
+        if (row < 0 || row >= m_entryModel->rowCount() || !finishEntry())
             return;
         const StoredDayRow current = m_entryModel->row(row);
         if (current.day.isEventRow() || !current.day.date().isValid())
@@ -567,8 +605,12 @@ void PeriodView::transitionShownPeriod(bool close)
     RunGuarded(kHandlerCode, [this, close] {
         if (!m_employee.id)
             return;
+        if (!finishEntry())
+            return;
         RunUnlessRefused([this, close] {
             requireAccountAccess();
+            // The totals come from the saved rows, the one just typed included.
+            recomputeTotals();
             const PeriodTotalsPanel *totals = m_window.periodTotals();
             PeriodClosingRequest request;
             request.employee = m_employee;
@@ -616,6 +658,11 @@ void PeriodView::switchWeeklyPlan(int index)
     RunGuarded(kHandlerCode, [this, index] {
         if (!m_employee.id || !m_settlementRow || m_period.kind != SettlementKind::Weekly || index < 0)
             return;
+        if (!finishEntry()) {
+            m_window.periodBar()->weeklyPlanBox()->setCurrentIndex(
+                m_window.periodBar()->weeklyPlanIdBox()->currentIndex());
+            return;
+        }
         RunUnlessRefused([this, index] {
             requireAccountAccess();
             const int selectedId = m_window.periodBar()->weeklyPlanIdBox()->itemText(index).toInt();
@@ -730,7 +777,7 @@ void PeriodView::loadYearInField()
 void PeriodView::openYearRow(int row)
 {
     RunGuarded(kHandlerCode, [this, row] {
-        if (!m_employee.id || row < 0 || row >= m_yearModel->rowCount())
+        if (!m_employee.id || row < 0 || row >= m_yearModel->rowCount() || !finishEntry())
             return;
         const std::optional<QDate> date = YearListRowDate(m_yearModel->row(row), m_employee.settlementKind);
         if (!date)
