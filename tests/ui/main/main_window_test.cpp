@@ -511,6 +511,25 @@ TEST(EntryGridColumns, ArrowKeysPassOverSumColumns)
         EXPECT_EQ(ColumnAfterArrow(c.from, c.direction), c.to) << c.from;
 }
 
+TEST(EntryGridColumns, TabVisitsOnlyTheTimeColumnsAndWrapsToTheNextRow)
+{
+    struct Case {
+        EntryGridCell from;
+        TabDirection direction;
+        EntryGridCell to;
+    };
+    constexpr auto F = TabDirection::Forward;
+    constexpr auto B = TabDirection::Backward;
+    const Case cases[] = {
+        {{0, 3}, F, {0, 4}},  {{0, 4}, F, {0, 6}},  {{0, 7}, F, {0, 9}},  {{0, 10}, F, {1, 3}},
+        {{2, 1}, F, {2, 3}},  {{2, 5}, F, {2, 6}},  {{2, 12}, F, {3, 3}}, {{6, 10}, F, {6, 10}},
+        {{1, 3}, B, {0, 10}}, {{1, 6}, B, {1, 4}},  {{1, 9}, B, {1, 7}},  {{1, 13}, B, {1, 10}},
+        {{0, 3}, B, {0, 3}},  {{0, 1}, B, {0, 1}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CellAfterTab(c.from, c.direction, 7), c.to) << c.from.row << "/" << c.from.column;
+}
+
 TEST(EntryGridColumns, ClickOnASumColumnLandsLeftOfIt)
 {
     const QList<QPair<int, int>> cases = {{5, 4}, {8, 7}, {11, 10}, {13, 12}, {3, 3}, {12, 12}, {0, 1}};

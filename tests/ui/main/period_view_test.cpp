@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -453,6 +454,49 @@ TEST(AbsenceListLines, VacationFiguresFirstThenListedTypesWithTheirCounts)
     EXPECT_EQ(AbsenceListLines(counted, types), expected);
 }
 
+// Tab and Shift+Tab out of a cell being typed move between the time
+// columns only; what was typed is kept in every cell passed.
+TEST_F(PeriodViewTest, TabTypesTheDayAcrossTheTimeColumnsAndNeverIntoASum)
+{
+    logOn();
+    auto press = [this](int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid();
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            press(c.unicode(), QString(c));
+    };
+    grid().setFocus();
+    grid().setCurrentIndex(model().index(0, kVvon));
+
+    const struct {
+        const char *typed;
+        int column;
+    } steps[] = {{"8", kVvon}, {"12", kVbis}, {"12,3", kNvon}, {"16,3", kNbis}, {"", 9}, {"", 10}};
+    for (const auto &step : steps) {
+        EXPECT_EQ(grid().currentIndex(), model().index(0, step.column)) << step.typed;
+        type(QString::fromLatin1(step.typed));
+        press(Qt::Key_Tab);
+    }
+    // From the last time column Tab goes on to the next day, which saves Monday.
+    EXPECT_EQ(grid().currentIndex(), model().index(1, kVvon));
+    EXPECT_EQ(cell(0, kVges), QStringLiteral("04.00"));
+    EXPECT_EQ(cell(0, kTges), QStringLiteral("08.00"));
+
+    const int backwards[] = {10, 9, 7, 6, 4, 3};
+    grid().setCurrentIndex(model().index(1, kVvon));
+    press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    for (const int column : backwards) {
+        EXPECT_EQ(grid().currentIndex(), model().index(0, column));
+        press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    }
+    EXPECT_EQ(cell(0, kVvon), QStringLiteral("08.00"));
+    EXPECT_EQ(cell(0, kNbis), QStringLiteral("16.30"));
+}
+
 // ----------------------------------------------------------- end to end
 
 class PeriodViewEndToEndTest : public PeriodViewFixture, public ::testing::TestWithParam<TestEngine>
@@ -498,6 +542,8 @@ TEST_P(PeriodViewEndToEndTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_TRUE(timeEntries.last().startsWith(QStringLiteral("Zeitraum \"KW: 12\" wurde abgeschlossen.")))
         << timeEntries.last().toStdString();
     EXPECT_TRUE(bar().reopenPeriodButton()->isVisible());
+    EXPECT_TRUE(bar().closedMarker()->isVisible());
+    EXPECT_FALSE(bar().closePeriodButton()->isEnabled()) << "a closed week is not closed twice";
     EXPECT_EQ(window.periodTotals()->transferredTime(), QStringLiteral("-04.00"));
     EXPECT_EQ(window.generalPanel()->balance(), QStringLiteral("-04.00"));
 
