@@ -4,6 +4,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/user_messages.h"
+#include "shell/program_start.h"
 #include "store/database_creation.h"
 #include "store/settings_file.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QStringLiteral("Fennick-Net"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    if (!InstallGermanLanguage(app))
+        qWarning("Qt's German translations are missing (Debian package qt6-translations-l10n).");
     // Desktops without an icon theme of their own still get coloured icons.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
