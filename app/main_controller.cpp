@@ -149,6 +149,7 @@ void MainController::firstShow()
 void MainController::checkForUpdate()
 {
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Velkor");
     auto *check = new UpdateCheck(m_network, QVersionNumber(6, 0, 0), downloads, this);
     connect(check, &UpdateCheck::finished, check, &QObject::deleteLater);
@@ -330,6 +331,7 @@ void MainController::chooseDesign(int design)
     m_design = EffectiveDesign(design);
     m_window.checkDesign(m_design);
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
 }
 
 void MainController::toggleAutostart()

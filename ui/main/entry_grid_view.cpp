@@ -1,5 +1,7 @@
 #include "ui/main/entry_grid_view.h"
 
+#include "ui/main/readable_cell_delegate.h"
+
 #include <QKeyEvent>
 
 #include <QAbstractTextDocumentLayout>
@@ -290,6 +292,7 @@ protected:
         option->displayAlignment = index.column() == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         if (IsEntryGridSumColumn(index.column()) && m_view->sumColumnColour().isValid())
             option->backgroundBrush = m_view->sumColumnColour();
+        MakeCellTextReadable(*option, index);
     }
 
 private:

@@ -28,7 +28,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -314,7 +314,7 @@ void PeriodView::refreshEntryView(const QDate &dayToLocate)
     m_period = view.period;
     m_entryModel->setRows(loadPeriodRows());
     m_entryModel->setEditable(view.editable);
-    m_yearModel->setRows(view.yearSettlements.rows, m_employee.settlementKind);
+    showYearSettlements(m_shownYear, view.yearSettlements);
     m_settlementRow = view.settlementRow;
     m_settlement = view.settlement;
     showSettlement();
@@ -708,8 +708,7 @@ void PeriodView::enterYearPage()
             return;
         // The list shows the shown year; the field names the year listed.
         m_window.yearField()->setText(QString::number(m_shownYear));
-        showAbsenceList();
-        showYearList(m_shownYear);
+        showYear(m_shownYear);
         showSettlement();
         // The row of the shown period comes into view.
         const int shownRow = m_period.kind == SettlementKind::Weekly ? m_period.week : m_period.month;
@@ -719,7 +718,7 @@ void PeriodView::enterYearPage()
     });
 }
 
-void PeriodView::showAbsenceList()
+void PeriodView::showAbsenceList(int year)
 {
     if (!m_session.settings.showabwesenheiten) {
         m_window.setAbsenceListVisible(false);
@@ -727,29 +726,59 @@ void PeriodView::showAbsenceList()
     }
     AbsenceCountRequest request;
     request.employee = m_employee;
-    request.year = m_shownYear;
+    request.year = year;
     request.absenceTypes = m_session.absenceTypes;
     request.maximumVacationCarryOver = m_session.settings.umaxueber;
     const AbsenceCountResult counted = CountAbsences(*m_session.tdm, request);
 
-    QListWidget *list = m_window.absenceList();
-    list->clear();
-    for (const AbsenceListLine &line : AbsenceListLines(counted, m_session.absenceTypes)) {
-        auto *item = new QListWidgetItem(line.caption + QLatin1Char('\t') + line.value, list);
-        if (line.emphasised) {
-            QFont bold = item->font();
+    QTableWidget *list = m_window.absenceList();
+    const QList<AbsenceListLine> lines = AbsenceListLines(counted, m_session.absenceTypes);
+    list->clearContents();
+    list->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        auto *caption = new QTableWidgetItem(lines[row].caption);
+        auto *value = new QTableWidgetItem(lines[row].value);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (lines[row].emphasised) {
+            QFont bold = caption->font();
             bold.setBold(true);
-            item->setFont(bold);
-            list->setCurrentItem(item);
+            caption->setFont(bold);
+            value->setFont(bold);
         }
+        list->setItem(row, 0, caption);
+        list->setItem(row, 1, value);
+        if (lines[row].emphasised)
+            list->selectRow(row);
     }
     m_window.setAbsenceListVisible(true);
 }
 
-void PeriodView::showYearList(int year)
+// The year page for a year: its settlement list with the account summary and
+// its absence figures, or the notice that the year has no data yet.
+void PeriodView::showYear(int year)
 {
-    const YearSettlements settlements = LoadYearSettlements(*m_session.tdm, m_employee, year, m_balance);
+    // The summary stands on that year's own balance.
+    const QString balance = year == m_shownYear ? m_balance : ReadStoredBalance(*m_session.tdm, m_employee, year).balance;
+    const YearSettlements settlements = LoadYearSettlements(*m_session.tdm, m_employee, year, balance);
+    showYearSettlements(year, settlements);
+    if (ListsAnyPeriod(settlements.rows))
+        showAbsenceList(year);
+}
+
+void PeriodView::showYearSettlements(int year, const YearSettlements &settlements)
+{
     m_yearModel->setRows(settlements.rows, m_employee.settlementKind);
+    if (settlements.rows.isEmpty())
+        m_window.accountSummary()->clear();
+    else
+        m_window.accountSummary()->showSummary(settlements.summary);
+    if (ListsAnyPeriod(settlements.rows)) {
+        m_window.setYearNotice(QString());
+        return;
+    }
+    // At most the carry-over the year before left: nothing to count yet.
+    m_window.setYearNotice(QStringLiteral("Für das Jahr %1 liegen noch keine Daten vor.").arg(year));
+    m_window.setAbsenceListVisible(false);
 }
 
 int PeriodView::yearInField() const
@@ -769,8 +798,9 @@ void PeriodView::stepYearField(int step)
 void PeriodView::loadYearInField()
 {
     RunGuarded(kHandlerCode, [this] {
-        if (m_employee.id)
-            showYearList(yearInField());
+        if (!m_employee.id)
+            return;
+        showYear(yearInField());
     });
 }
 

@@ -108,8 +108,9 @@ private:
     void showSettlement();
     void showTotals(const PeriodTotals &totals);
     void recomputeTotals();
-    void showYearList(int year);
-    void showAbsenceList();
+    void showYear(int year);
+    void showYearSettlements(int year, const YearSettlements &settlements);
+    void showAbsenceList(int year);
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const DayRowSaveResult &result);

@@ -3,6 +3,7 @@
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
 #include "ui/main/main_window.h"
+#include "ui/common/readable_colours.h"
 #include "ui/main/period_bar.h"
 #include "ui/main/ribbon.h"
 
@@ -310,21 +311,49 @@ TEST_F(MainWindowTest, LegendShowsEachOfTheFourteenSlotsInItsOwnPair)
     for (int slot = 1; slot <= AbsenceLegendPanel::SlotCount; ++slot) {
         EXPECT_EQ(legend->nameLabel(slot)->text(), QStringLiteral("Art %1").arg(slot));
         EXPECT_EQ(legend->codeLabel(slot)->text(), QString(QChar('A' + slot)));
+        EXPECT_FALSE(legend->nameLabel(slot)->isHidden());
     }
     EXPECT_EQ(legend->nameLabel(15), nullptr);
+
+    // A slot without a type takes no line; a long name gets the whole width.
+    legend->setAbsenceType(9, QString(), QString());
+    EXPECT_TRUE(legend->nameLabel(9)->isHidden());
+    EXPECT_TRUE(legend->codeLabel(9)->isHidden());
+    legend->setAbsenceType(5, QStringLiteral("Schule/Fortbildung"), QStringLiteral("S"));
+    window.resize(1280, 800);
+    window.showWorkArea();
+    window.show();
+    QApplication::processEvents();
+    const QLabel *longName = legend->nameLabel(5);
+    EXPECT_GE(longName->width(), longName->fontMetrics().horizontalAdvance(longName->text()));
+}
+
+// A red that stands out on the panel: a red hue, readable on the panel's background.
+bool IsReadableRed(const QColor &colour, const QColor &background)
+{
+    const int hue = colour.toHsv().hsvHue();
+    return (hue <= 10 || hue >= 350) && colour.toHsv().hsvSaturation() > 80 &&
+           ContrastRatio(colour, background) >= kReadableContrast;
 }
 
 TEST_F(MainWindowTest, NegativeTotalsAreRedOthersTakeTheCaptionColour)
 {
     PeriodTotalsPanel *totals = window.periodTotals();
-    const QColor captionColour = totals->palette().color(QPalette::WindowText);
+    const QColor background = QApplication::palette().color(QPalette::Base);
+    const QLabel *caption = nullptr;
+    for (const QLabel *label : totals->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Differenz:"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
     totals->setDifference("-03.00", true);
-    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(IsReadableRed(totals->differenceLabel()->palette().color(QPalette::WindowText), background))
+        << totals->differenceLabel()->palette().color(QPalette::WindowText).name().toStdString();
     totals->setDifference("01.30", false);
     EXPECT_EQ(totals->difference(), "01.30");
-    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText), captionColour);
+    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText),
+              caption->palette().color(QPalette::WindowText));
     totals->setTransferredTime("-00.15", true);
-    EXPECT_EQ(totals->transferredTimeLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(IsReadableRed(totals->transferredTimeLabel()->palette().color(QPalette::WindowText), background));
 }
 
 // --- data area pages ------------------------------------------------------------------
