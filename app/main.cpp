@@ -1,4 +1,5 @@
 #include "ui/common/app_exception.h"
+#include "ui/common/help.h"
 #include "app/command_line.h"
 #include "app/main_controller.h"
 #include "ui/main/main_window.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
 
     DialogMessages dialogs;
     installMessages(&dialogs);
+    InstallHelpKey(app);
 
     MainWindow window;
     SettingsFile machine(MachineSettingsFilePath());

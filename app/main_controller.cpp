@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVersionNumber>
@@ -99,9 +98,6 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
     m_eventFilter->setActivityHandler([this] { m_idle->restart(); });
     qApp->installEventFilter(m_eventFilter.get());
     m_window.installEventFilter(this);
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &m_window);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [] { ShowHelpForKey(Qt::Key_F1); });
     InstallAppExceptionHandler({[this]() -> SqlConnection * { return m_tdm.verwcon().isOpen() ? &m_tdm.verwcon() : nullptr; },
                                 [this] { m_window.close(); },
                                 [this] { return m_session.now(); },
@@ -319,7 +315,10 @@ void MainController::connectCommands()
     for (const Command command : kCommandsNotYetAvailable)
         connectCommand(command, "001000000", [this] { notYetAvailable(); });
 
-    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [] { OpenHelpFile(); });
+    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        ShowHelp(focus ? focus : &m_window);
+    });
     connect(m_window.actionByName(QStringLiteral("actionAutostart")), &QAction::triggered, this,
             &MainController::toggleAutostart);
     for (QAction *design : m_window.designActions())

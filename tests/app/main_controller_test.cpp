@@ -3,6 +3,7 @@
 #include "accounts/account_row_store.h"
 #include "accounts/period_service.h"
 
+#include "ui/common/help_window.h"
 #include "ui/main/entry_grid_model.h"
 #include "ui/main/entry_grid_view.h"
 #include "ui/main/info_panels.h"
@@ -16,6 +17,7 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_schema.h"
 
 #include <QAction>
@@ -30,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -520,6 +523,36 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     ASSERT_GE(week12, 0);
     EXPECT_EQ(view.yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view.yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
+}
+
+// "Hilfe" on the ribbon opens the help window at the page of what has the
+// focus: the entry grid's page, then the year page's section.
+TEST_P(MainControllerTest, HelpOpensInTheProgramAtThePageOfThePageShown)
+{
+    const ScopedEnvironment pages("VELKOR_HELP_DIR", QStringLiteral(VELKOR_SOURCE_DIR "/help/src"));
+    start();
+    logOnAs(QStringLiteral("admin"), kAdminPassword);
+    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto shownHelp = [] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *help = qobject_cast<HelpWindow *>(widget); help && help->isVisible())
+                return help;
+        return static_cast<HelpWindow *>(nullptr);
+    };
+
+    window->entryGrid()->setFocus();
+    action("actionHelp").trigger();
+    ASSERT_NE(shownHelp(), nullptr);
+    EXPECT_EQ(shownHelp()->shownPage(), QStringLiteral("tageserfassung.html"));
+
+    window->showGridPage(MainWindow::YearPage);
+    window->yearGrid()->setFocus();
+    action("actionHelp").trigger();
+    ASSERT_NE(shownHelp(), nullptr);
+    EXPECT_EQ(shownHelp()->shownPage(), QStringLiteral("zeitraeume.html#jahresuebersicht"));
+    shownHelp()->close();
 }
 
 // ------------------------------------------------------- leaving a typed row

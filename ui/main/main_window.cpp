@@ -399,6 +399,7 @@ QWidget *MainWindow::createLogonPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("LogonPage"));
+    page->setProperty("helpPage", QStringLiteral("anmeldung.html"));
     page->setAttribute(Qt::WA_StyledBackground);
     m_logonPanel = new LogonPanel(page);
 
@@ -495,6 +496,7 @@ QTabWidget *MainWindow::createGridPages()
 QWidget *MainWindow::createPeriodPage()
 {
     auto *page = new QWidget;
+    page->setProperty("helpPage", QStringLiteral("tageserfassung.html"));
     m_periodBar = new PeriodBar(page);
     m_periodBar->setAttribute(Qt::WA_StyledBackground);
 
@@ -519,6 +521,7 @@ QWidget *MainWindow::createPeriodPage()
 QWidget *MainWindow::createYearPage()
 {
     auto *page = new QWidget;
+    page->setProperty("helpPage", QStringLiteral("zeitraeume.html#jahresuebersicht"));
 
     m_previousYear = new QToolButton(page);
     m_previousYear->setObjectName(QStringLiteral("YearPrevious"));
