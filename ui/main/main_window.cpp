@@ -175,8 +175,12 @@ QLabel *StatusField(QWidget *parent)
 
 QString LoggedOnUserStatusText(const QString &lastName, const QString &firstName, const QString &userId)
 {
-    return QStringLiteral("   Angemeldeter Benutzer: ") + lastName + QStringLiteral(", ") + firstName
-           + QStringLiteral(" (") + userId + QStringLiteral(")");
+    QStringList name;
+    for (const QString &part : {lastName, firstName})
+        if (!part.trimmed().isEmpty())
+            name << part;
+    return QStringLiteral("   Angemeldeter Benutzer: ") + name.join(QStringLiteral(", ")) + QStringLiteral(" (") + userId
+           + QStringLiteral(")");
 }
 
 QString NobodyLoggedOnStatusText()

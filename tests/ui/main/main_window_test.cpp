@@ -248,6 +248,24 @@ TEST_F(MainWindowTest, StartsLoggedOff)
     EXPECT_TRUE(window.actionByName("actionQuit")->isEnabled());
 }
 
+TEST(StatusBarText, NamesTheUserWithoutEmptyPieces)
+{
+    const struct {
+        const char *last;
+        const char *first;
+        const char *expected;
+    } cases[] = {
+        {"Muster", "Erika", "   Angemeldeter Benutzer: Muster, Erika (emuster)"},
+        {"Administrator", "", "   Angemeldeter Benutzer: Administrator (emuster)"},
+        {"", "Erika", "   Angemeldeter Benutzer: Erika (emuster)"},
+        {"Muster", " ", "   Angemeldeter Benutzer: Muster (emuster)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoggedOnUserStatusText(QString::fromUtf8(c.last), QString::fromUtf8(c.first), QStringLiteral("emuster")),
+                  QString::fromUtf8(c.expected))
+            << c.last << "/" << c.first;
+}
+
 TEST_F(MainWindowTest, LogonPanelReturnsEmptyAfterAWorkSession)
 {
     showAt(QSize(1280, 800));
