@@ -477,6 +477,14 @@ QTabWidget *MainWindow::createGridPages()
     }
     m_gridPages->setTabVisible(OlderGroupOverviewPage, false);
     m_gridPages->setTabVisible(BlankPage, false);
+    // The tab bar still draws a page's hidden tab while that page is shown: it
+    // stands there without its caption, which comes back when the page is left.
+    connect(m_gridPages, &QTabWidget::currentChanged, this, [this](int current) {
+        for (int page = 0; page < GridPageCount; ++page) {
+            const bool captionless = page == current && !m_gridPages->isTabVisible(page);
+            m_gridPages->setTabText(page, captionless ? QString() : QString::fromUtf8(GridPageCaptions[page]));
+        }
+    });
 
     auto *corner = new QWidget(m_gridPages);
     auto *cornerLayout = new QHBoxLayout(corner);

@@ -436,8 +436,11 @@ TEST_F(MainWindowTest, CtrlHomeOnThePeriodPageShowsTheOlderGroupOverview)
     EXPECT_EQ(home->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Home));
     home->trigger();
     EXPECT_EQ(window.currentGridPage(), MainWindow::OlderGroupOverviewPage);
+    // Its hidden tab is drawn captionless while the page is shown.
+    EXPECT_TRUE(window.gridPages()->tabText(MainWindow::OlderGroupOverviewPage).isEmpty());
     window.actionByName("actionNextGridPage")->trigger();
     EXPECT_EQ(window.currentGridPage(), MainWindow::PeriodPage);
+    EXPECT_EQ(window.gridPages()->tabText(MainWindow::OlderGroupOverviewPage), QStringLiteral("&Gruppenübersicht"));
 }
 
 TEST_F(MainWindowTest, KeysNeverOpenAPageWhoseTabIsHidden)
