@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QMenu>
 #include <QProgressBar>
@@ -108,6 +110,7 @@ const char *const GridPageCaptions[] = {
 
 constexpr int InfoColumnWidth = 250;
 constexpr int YearSideColumnWidth = 230;
+constexpr int YearTextColumnsFrom = 5; // "Begründung", "Vermerk"
 constexpr int FifthStatusFieldWidth = 120;
 
 // The window's own look, in the colours of the design's palette: every
@@ -163,6 +166,45 @@ QLabel#YearNotice { color: {windowText}; font-weight: bold; }
         sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     return sheet;
 }
+
+// A horizontal header whose captions of several words stand one word a
+// line, so that a column of short values is no wider than its longest word.
+class WordPerLineHeaderView final : public QHeaderView
+{
+public:
+    explicit WordPerLineHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString caption = captionOf(logicalIndex);
+        const QFontMetrics metrics(font());
+        const QSize oneLine = metrics.size(0, caption);
+        const QSize wrapped = metrics.size(0, wrap(caption));
+        size.setWidth(size.width() - oneLine.width() + wrapped.width());
+        size.setHeight(size.height() - oneLine.height() + wrapped.height());
+        return size;
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        option.text = wrap(option.text);
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+private:
+    QString captionOf(int logicalIndex) const
+    {
+        return model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    }
+
+    static QString wrap(QString caption) { return caption.replace(QLatin1Char(' '), QLatin1Char('\n')); }
+};
 
 QLabel *StatusField(QWidget *parent)
 {
@@ -573,9 +615,17 @@ QWidget *MainWindow::createYearPage()
     m_yearGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_yearGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_yearGrid->setWordWrap(false);
-    // The time columns take the width of their caption, the two texts share the rest.
+    // The time columns take the width of their values and caption words; the
+    // two texts share the rest, so every column shows without scrolling sideways.
+    m_yearGrid->setHorizontalHeader(new WordPerLineHeaderView(m_yearGrid));
+    m_yearGrid->horizontalHeader()->setMinimumSectionSize(40);
     m_yearGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_yearGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_yearGrid->horizontalHeader(), &QHeaderView::sectionCountChanged, m_yearGrid, [this](int, int count) {
+        // "Begründung" and "Vermerk" share what the time columns leave.
+        for (int column = YearTextColumnsFrom; column < count; ++column)
+            m_yearGrid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    });
     m_yearGrid->verticalHeader()->setDefaultSectionSize(24);
 
     auto *absenceBox = new QGroupBox(QStringLiteral("Abwesenheiten"), page);

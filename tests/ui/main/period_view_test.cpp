@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -643,6 +644,12 @@ TEST_P(PeriodViewEndToEndTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_EQ(view->yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view->yearModel()->cellText(week12, YearDeviationColumn), QStringLiteral("-04.00"));
     EXPECT_EQ(view->yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
+    // At 1280 x 800 every column is readable without scrolling sideways.
+    QTableView *yearGrid = window.yearGrid();
+    EXPECT_EQ(yearGrid->horizontalScrollBar()->maximum(), 0);
+    for (int column = 0; column < YearGridColumnCount; ++column)
+        EXPECT_GE(yearGrid->columnWidth(column), yearGrid->fontMetrics().horizontalAdvance(QStringLiteral("-888.88")))
+            << YearGridCaption(column).toStdString();
     SaveScreenshot(window, QStringLiteral("year_page_") + QString::fromStdString(TestEngineName(GetParam())) +
                                QStringLiteral(".png"));
 
