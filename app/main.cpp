@@ -2,6 +2,7 @@
 #include "ui/common/dialog_messages.h"
 #include "ui/common/help.h"
 #include "app/command_line.h"
+#include "app/database_chooser.h"
 #include "app/main_controller.h"
 #include "ui/main/main_window.h"
 
@@ -11,20 +12,8 @@
 #include "store/settings_file.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QIcon>
 #include <QTimer>
-
-namespace {
-
-QString ChooseMainDatabaseFile()
-{
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Datenbank wählen"),
-                                        QCoreApplication::applicationDirPath(),
-                                        QStringLiteral("Velkor-Datenbank (verwaltung.mdb)"));
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,6 +24,7 @@ int main(int argc, char **argv)
             return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
         }
     }
+    UseGermanDateFormats();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QStringLiteral("Fennick-Net"));

@@ -46,6 +46,11 @@ bool checkdb(TDM &tdm, const QString &confFolder)
 
 } // namespace
 
+void UseGermanDateFormats()
+{
+    qputenv("LC_TIME", "de_DE.UTF-8");
+}
+
 bool InstallGermanLanguage(QCoreApplication &application)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -19,6 +19,11 @@ struct StartEnvironment {
     QString confFolder;
 };
 
+// Before the application object exists: dates that Qt writes in the
+// desktop's format (the file chooser's dates) are German as well (LC_TIME,
+// unless LC_ALL names another locale for everything).
+void UseGermanDateFormats();
+
 // Qt's own texts (standard buttons, the file chooser, the date picker, the
 // context menus) in German, from Qt's German translations, and German month
 // and day names whatever the system locale. Numbers keep their own format.
