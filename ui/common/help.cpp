@@ -96,6 +96,9 @@ QString HelpPageFor(const QWidget *widget)
 
 bool ShowHelp(const QWidget *context)
 {
+    // A window stands for the widget in it that last had the focus.
+    if (context && context->isWindow() && context->focusWidget())
+        context = context->focusWidget();
     const QString folder = HelpPagesFolder();
     if (!QFileInfo::exists(folder + QLatin1Char('/') + kOverviewPage)) {
         messages().error(QStringLiteral("Fehler:"),

@@ -226,6 +226,8 @@ void PeriodView::gridPageChanged(int page)
 void PeriodView::showEmployee()
 {
     RunGuarded(kHandlerCode, [this] {
+        // Rows of the employee shown before are never saved into this one's account.
+        m_entryModel->setRows({});
         m_employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
         m_shownYear = 0;
         m_balance.clear();
