@@ -6,6 +6,7 @@
 #include "ui/common/help_window.h"
 #include "ui/main/entry_grid_model.h"
 #include "ui/main/entry_grid_view.h"
+#include "ui/main/error_panel.h"
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
 #include "ui/main/main_window.h"
@@ -699,6 +700,29 @@ TEST_P(EntryLeaveTest, ARefusedSaveKeepsTheRowAndTheWindowWhereItIs)
     EXPECT_EQ(storedActualTime(), QStringLiteral("00.00"));
 }
 
+class RuleViolationLeaveTest : public EntryLeaveTest
+{
+};
+
+// An end before the start is saved with its sums emptied and the message in
+// the error panel; the person sees it where the row is, the move waits.
+TEST_P(RuleViolationLeaveTest, TheRowIsSavedAndItsMessageShownBeforeAnyMove)
+{
+    startAndType(QStringLiteral("7"));
+
+    GetParam().leave(*this);
+    QApplication::processEvents();
+
+    EXPECT_FALSE(GetParam().left(*this));
+    EXPECT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
+    EXPECT_TRUE(window->errorPanel()->isVisible());
+    EXPECT_EQ(window->errorPanel()->message(),
+              QStringLiteral("Das Ende der Vormittagszeit kann nicht früher als der Begin der Vormittagszeit sein!"));
+    EXPECT_EQ(model().pendingRowIndex(), -1) << "the row was written";
+    EXPECT_EQ(cell(0, kVbis), QStringLiteral("07.00"));
+    EXPECT_EQ(cell(0, kVges), QString());
+}
+
 bool ShowsWeek(EntryLeaveTest &t, int week)
 {
     return t.window->isWorkAreaShown() && t.bar().periodName() == QStringLiteral("KW: %1").arg(week);
@@ -752,6 +776,9 @@ const LeaveCase kLeaveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, EntryLeaveTest, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SomeWays, RuleViolationLeaveTest,
+                         ::testing::Values(kLeaveCases[0], kLeaveCases[4], kLeaveCases[7], kLeaveCases[9]),
                          [](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainControllerTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
