@@ -1,5 +1,6 @@
 #include "accounts/demo_data.h"
 
+#include "accounts/employee_storage.h"
 #include "accounts/period_service.h"
 #include "accounts/year_service.h"
 #include "calc/time_values.h"
@@ -8,7 +9,6 @@
 #include "store/tdm.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -103,27 +103,6 @@ int InsertEmployee(TDM &tdm, const QVariantMap &columns)
                        columns);
     return FirstValueOf(tdm, QStringLiteral("Select id from Benutzer where userid=?"),
                         {columns.value(QStringLiteral("userid"))});
-}
-
-// Where a new employee's day entries and settlements live: a copy of the
-// template file (kind 0) or the per-employee tables (kind 3).
-void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
-{
-    if (tdm.kind() == DatabaseKind::Access) {
-        const QString file = tdm.employeeFile(logonName);
-        QFile::remove(file);
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht angelegt werden.").arg(file));
-        return;
-    }
-    if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
-        return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!tdm.verwcon().tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database, error, statement.join(QLatin1Char('\n')));
-    }
 }
 
 // Time texts of one block from its start and end in minutes after midnight.
@@ -293,7 +272,7 @@ DemoDataSummary FillDemoData(TDM &tdm, const DemoDataRequest &request)
     for (int number = 1; number <= request.employees; ++number) {
         const int group = summary.groupIds[(number - 1) % summary.groupIds.size()];
         const int id = InsertEmployee(tdm, EmployeeColumns(request, number, group, holidayList, rule));
-        CreateEmployeeStorage(tdm, id, LogonName(request, number));
+        CreateEmployeeStorage(tdm, tdm.verwcon(), id, LogonName(request, number));
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         const YearWriteResult created = CreateYear(tdm, YearCreationInputOf(employee, request.year));
         if (request.audit && created.written)

@@ -147,11 +147,7 @@ QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition
         condition += QStringLiteral(" and Tag <> 500");
     const BoundQuery select =
         data.select(EmployeeTable::DayEntries, condition, values, QStringLiteral("order by lfdnr"));
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
-    QList<StoredDayRow> rows;
-    while (query.next())
-        rows.append(rowFromRecord(query.record()));
-    return rows;
+    return ReadStoredDayRows(connectionFor(session, data, EmployeeTable::DayEntries), select);
 }
 
 // The stored row as the database has it, column names and order included.
@@ -194,13 +190,13 @@ bool writeFieldAudit(Session &session, const QSqlRecord &stored, const StoredDay
     return true;
 }
 
-void writeRow(Session &session, const EmployeeData &data, int lfdnr, QVariantMap written)
+void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
 {
     const QString assignments = assignmentsOf(written);
     written.insert(QStringLiteral("lfdnr"), lfdnr);
     const BoundQuery update =
         data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), std::move(written));
-    connectionFor(session, data, EmployeeTable::DayEntries).exec(update.sql, update.values);
+    connection.exec(update.sql, update.values);
 }
 
 QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel channel)
@@ -258,6 +254,22 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
     while (query.next())
         breaks.append({timeOfDay("PVon"), timeOfDay("PBis"), timeOfDay("PGesamt")});
     return breaks;
+}
+
+// --- Bulk access ------------------------------------------------------------------------------
+
+QList<StoredDayRow> ReadStoredDayRows(SqlConnection &connection, const BoundQuery &query)
+{
+    QSqlQuery result = connection.exec(query.sql, query.values);
+    QList<StoredDayRow> rows;
+    while (result.next())
+        rows.append(rowFromRecord(result.record()));
+    return rows;
+}
+
+void WriteStoredDayRow(SqlConnection &connection, const EmployeeData &data, const StoredDayRow &row)
+{
+    writeRow(connection, data, row.lfdnr, writtenValues(row));
 }
 
 // --- Context ------------------------------------------------------------------------------
@@ -336,7 +348,7 @@ DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int pl
     const QSqlRecord stored = storedRecord(session, data, edited.lfdnr);
     const QVariantMap written = writtenValues(result.written);
     result.audited = writeFieldAudit(session, stored, result.written, written);
-    writeRow(session, data, edited.lfdnr, written);
+    writeRow(connectionFor(session, data, EmployeeTable::DayEntries), data, edited.lfdnr, written);
 
     // `EingabenAfterPost`.
     if (!DayComputationSuspended() && afterPost)
