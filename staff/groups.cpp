@@ -112,7 +112,7 @@ std::optional<QString> DeleteGroup(Session &session, const Permissions &permissi
     TransactionGuard transaction(main);
     QSqlQuery members = main.exec(
         QStringLiteral("Select count(*) From Benutzer where gruppe=? and userid is not null and userid<>?"),
-        {group.ID, QString()});
+        {group.ID, QStringLiteral("")});
     if (FirstValue(members).toInt() > 0)
         return GroupInUseMessage(group.Bezeichnung);
     WriteLogEntry(session, AuditLogType::Settings, GroupDeletedLines(group.Bezeichnung));
