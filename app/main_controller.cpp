@@ -1,4 +1,5 @@
 #include "app/main_controller.h"
+#include "app/staff_commands.h"
 
 #include "ui/common/app_exception.h"
 #include "shell/autostart.h"
@@ -81,11 +82,7 @@ int RibbonPageOf(PermissionPage page)
 
 // The commands whose dialogs this version does not have yet.
 constexpr Command kCommandsNotYetAvailable[] = {
-    Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
-    Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
-    Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::OtherSettings,    Command::Surcharges,         Command::AbsenceTypes,
-    Command::Print,          Command::PrintView,        Command::Export,
+    Command::OtherSettings, Command::Surcharges, Command::AbsenceTypes, Command::Print, Command::PrintView, Command::Export,
 };
 
 } // namespace
@@ -312,6 +309,7 @@ void MainController::connectCommands()
         }
         m_rightsList->execList();
     });
+    connectStaffCommands();
     for (const Command command : kCommandsNotYetAvailable)
         connectCommand(command, "001000000", [this] { notYetAvailable(); });
 

@@ -25,6 +25,7 @@ class WorkingTimeRuleDialog;
 class OwnPasswordDialog;
 class RightsProfileDialog;
 class RightsProfileListDialog;
+class StaffDialogs;
 
 // Drives the main window with the session: the start, the logon and log-off,
 // the shown employee and period, the commands and their rights, and the rule
@@ -78,6 +79,13 @@ private:
     void checkForUpdate();
     bool changeExpiredPassword();
     void notYetAvailable();
+    // The employee, group, carry-over and paid-out commands (app/staff_commands.cpp).
+    void connectStaffCommands();
+    // The main window after an employee's data or account changed: the shown
+    // employee read again and the period shown anew.
+    void refreshShownEmployee();
+    // The year the main window shows (the current year before any is shown).
+    int displayYear() const;
 
     MainWindow &m_window;
     StartEnvironment m_environment;
@@ -101,4 +109,5 @@ private:
     std::unique_ptr<HolidayListsDialog> m_holidays;
     std::unique_ptr<RightsProfileDialog> m_rightsEditor;
     std::unique_ptr<RightsProfileListDialog> m_rightsList;
+    std::unique_ptr<StaffDialogs> m_staff;
 };

@@ -200,6 +200,7 @@ QGroupBox *EmployeeDialog::buildSettlementPanel(WeeklyPlanDialog &planEditor)
     m_planBox->showStandardFields = [this](bool shown) { showStandardFields(shown); };
 
     auto *days = new QGridLayout;
+    days->setColumnStretch(4, 1);
     days->setHorizontalSpacing(8);
     days->setVerticalSpacing(2);
     for (int day = 0; day < kDaysPerWeek; ++day) {
@@ -208,6 +209,7 @@ QGroupBox *EmployeeDialog::buildSettlementPanel(WeeklyPlanDialog &planEditor)
                                                 kTimeFieldLength, panel);
         days->addWidget(m_dayBoxes[std::size_t(day)], day % 4, (day / 4) * 2);
         days->addWidget(m_dayEdits[std::size_t(day)], day % 4, (day / 4) * 2 + 1);
+        days->setColumnMinimumWidth(2, 40);
         connect(m_dayEdits[std::size_t(day)], &QLineEdit::editingFinished, this,
                 [this, day] { NormaliseTimeField(m_dayEdits[std::size_t(day)]); });
     }
