@@ -1,5 +1,5 @@
 #include "app/main_controller.h"
-#include "app/staff_commands.h"
+#include "app/staff_dialogs.h"
 
 #include "ui/common/app_exception.h"
 #include "shell/autostart.h"

@@ -1,20 +1,11 @@
 #include "app/main_controller.h"
-#include "app/staff_commands.h"
+#include "app/staff_dialogs.h"
 
 #include "accounts/account_row_store.h"
 #include "shell/logon_service.h"
 #include "ui/common/app_exception.h"
 #include "ui/main/main_window.h"
 #include "ui/main/period_view.h"
-
-StaffDialogs::StaffDialogs(Session &session, const Permissions &permissions, QWidget *parent)
-    : groupName(session, permissions, parent), groupList(session, permissions, groupName, parent),
-      planEditor(session, parent), employee(session, permissions, groupList, planEditor, parent),
-      password(session, permissions, parent), carryOver(session, permissions, parent),
-      paidOutEntry(session, permissions, parent), paidOutList(session, permissions, paidOutEntry, parent),
-      selection(session, permissions, parent)
-{
-}
 
 int MainController::displayYear() const
 {
