@@ -27,7 +27,7 @@ bool SameIgnoringCase(const QString &a, const QString &b)
 }
 
 // An absence code (full or half day) in a block start; the holiday marker is none.
-bool HoldsAbsenceCode(const DayEntryRow &row, const AbsenceTypes &types)
+bool HoldsAbsenceCode(const DayRow &row, const AbsenceTypes &types)
 {
     for (const AbsenceType &type : types.bySlot) {
         if (type.code.isEmpty() || SameIgnoringCase(type.code, kHolidayMarker))
@@ -156,7 +156,7 @@ private:
 
     // What the change asks of the row before it is recomputed; false when the
     // row stays as it is.
-    bool prepareRow(DayEntryRow &row)
+    bool prepareRow(DayRow &row)
     {
         bool touched = false;
         if (m_request.changed.holidayList) {
@@ -179,7 +179,7 @@ private:
 
     void recomputeDayRows()
     {
-        const QList<StoredDayRow> rows = ReadStoredDayRows(
+        const QList<DayRow> rows = ReadDayRows(
             dayEntries(), m_data->select(EmployeeTable::DayEntries, QStringLiteral("KJahr>=:KJahr and Tag <> 500"),
                                          {{QStringLiteral("KJahr"), m_request.changeDate.year()}},
                                          QStringLiteral("Order by kjahr,kmonat,ktag")));
@@ -188,21 +188,21 @@ private:
         Session context = m_session;
         context.shown = m_employee;
         const QDate entry = m_employee.Eintrittsdatum.value_or(QDate());
-        for (const StoredDayRow &stored : rows) {
-            const QDate date = stored.day.date();
-            if (stored.day.isEventRow() || !date.isValid() || date < m_request.changeDate ||
+        for (const DayRow &stored : rows) {
+            const QDate date = stored.date();
+            if (stored.isEventRow() || !date.isValid() || date < m_request.changeDate ||
                 (entry.isValid() && date < entry))
                 continue;
-            StoredDayRow row = stored;
-            if (!prepareRow(row.day))
+            DayRow row = stored;
+            if (!prepareRow(row))
                 continue;
-            DayContext day = DayContextFor(context, row.day, plans.value({stored.AJahr, stored.KWoche}, 0),
+            DayContext day = DayContextFor(context, row, plans.value({stored.AJahr, stored.KWoche}, 0),
                                            LoadDayBreaks(context, date));
             day.suspended = false;
-            row.day = EingabenDSUpdateData(row.day, day).row;
+            row = EingabenDSUpdateData(row, day).row;
             if (row == stored)
                 continue;
-            WriteStoredDayRow(dayEntries(), *m_data, row);
+            WriteComputedDayRow(dayEntries(), *m_data, row);
             ++m_result.dayRowsRecomputed;
         }
     }

@@ -114,9 +114,9 @@ protected:
         UpdateSettlementRow(settlements(), data(), weekRow(year, week).ID, columns);
     }
 
-    StoredDayRow dayRow(const QDate &date)
+    DayRow dayRow(const QDate &date)
     {
-        return ReadStoredDayRows(dayEntries(),
+        return ReadDayRows(dayEntries(),
                                  data().select(EmployeeTable::DayEntries,
                                                QStringLiteral("KJahr=:y and KMonat=:m and KTag=:d and Tag <> 500"),
                                                {{QStringLiteral("y"), date.year()},
@@ -138,7 +138,7 @@ protected:
     }
 
     // The row as it stands, saved by hand through the entry grid's save.
-    StoredDayRow savedByHand(const QDate &date)
+    DayRow savedByHand(const QDate &date)
     {
         Session hand = session;
         hand.shown = *ReadEmployeeContextById(tdm.verwcon(), id);
@@ -198,8 +198,8 @@ TEST_P(ChangeDateRecalculationTest, AChangedWeeklyTimeSetsTheTargetsRecreditsAbs
         EXPECT_EQ(weekRow(2026, 1).Abrechnungszeit, QStringLiteral("20.00"));
         // The vacation on the Friday after the change is credited anew; the
         // Monday keeps its credit when it lies before the change.
-        EXPECT_EQ(dayRow(friday).day.tges, QStringLiteral("04.00"));
-        EXPECT_EQ(dayRow(monday).day.tges, c.changeDate > monday ? QStringLiteral("08.00") : QStringLiteral("04.00"));
+        EXPECT_EQ(dayRow(friday).tges, QStringLiteral("04.00"));
+        EXPECT_EQ(dayRow(monday).tges, c.changeDate > monday ? QStringLiteral("08.00") : QStringLiteral("04.00"));
         // The closed week holds the deviation against its new target, and the account follows.
         EXPECT_EQ(weekRow(2025, 13).Zeit, QStringLiteral("-16.00"));
         EXPECT_EQ(weekRow(2025, 13).KStand, QStringLiteral("-16.00"));
@@ -239,19 +239,19 @@ TEST_P(ChangeDateRecalculationTest, ANewHolidayListMarksEachYearsOwnHolidaysFrom
 
     const ChangeDateResult result = recalculate(QDate(2025, 4, 1), {false, false, true}, FiveDays("40.00", "08.00"));
 
-    const StoredDayRow holiday = dayRow(goodFriday2025);
-    EXPECT_EQ(holiday.day.vvon, QStringLiteral("F"));
-    EXPECT_TRUE(holiday.day.vbis.isEmpty());
-    EXPECT_EQ(holiday.day.vges, QStringLiteral("08.00"));
-    EXPECT_EQ(holiday.day.nges, QStringLiteral("02.00"));
-    EXPECT_EQ(holiday.day.tges, savedByHand(goodFriday2025).day.tges);
+    const DayRow holiday = dayRow(goodFriday2025);
+    EXPECT_EQ(holiday.vvon, QStringLiteral("F"));
+    EXPECT_TRUE(holiday.vbis.isEmpty());
+    EXPECT_EQ(holiday.vges, QStringLiteral("08.00"));
+    EXPECT_EQ(holiday.nges, QStringLiteral("02.00"));
+    EXPECT_EQ(holiday.tges, savedByHand(goodFriday2025).tges);
     // 2026 gets its own Good Friday, not the date of 2025's.
-    EXPECT_EQ(dayRow(goodFriday2026).day.vvon, QStringLiteral("F"));
-    EXPECT_EQ(dayRow(goodFriday2026).day.tges, QStringLiteral("08.00"));
-    EXPECT_TRUE(dayRow(QDate(2026, 4, 17)).day.vvon.isEmpty());
+    EXPECT_EQ(dayRow(goodFriday2026).vvon, QStringLiteral("F"));
+    EXPECT_EQ(dayRow(goodFriday2026).tges, QStringLiteral("08.00"));
+    EXPECT_TRUE(dayRow(QDate(2026, 4, 17)).vvon.isEmpty());
     // The fixed day before the change date stays; the next year's is marked.
-    EXPECT_TRUE(dayRow(QDate(2025, 3, 19)).day.vvon.isEmpty());
-    EXPECT_EQ(dayRow(QDate(2026, 3, 19)).day.vvon, QStringLiteral("F"));
+    EXPECT_TRUE(dayRow(QDate(2025, 3, 19)).vvon.isEmpty());
+    EXPECT_EQ(dayRow(QDate(2026, 3, 19)).vvon, QStringLiteral("F"));
     EXPECT_EQ(result.dayRowsRecomputed, 3);
 }
 
@@ -261,25 +261,25 @@ TEST_P(ChangeDateRecalculationTest, ARemovedHolidayLeavesTheAfternoonWithTheTota
 {
     addEmployee(51, {2025});
     const QDate goodFriday(2025, 4, 18);
-    ASSERT_EQ(dayRow(goodFriday).day.vvon, QStringLiteral("F"));
+    ASSERT_EQ(dayRow(goodFriday).vvon, QStringLiteral("F"));
     setDayRow(goodFriday, {{QStringLiteral("nvon"), QStringLiteral("13.00")},
                            {QStringLiteral("nbis"), QStringLiteral("20.00")},
                            {QStringLiteral("nges"), QStringLiteral("07.00")},
                            {QStringLiteral("tges"), QStringLiteral("15.00")}});
-    const StoredDayRow eventRowBefore = ReadStoredDayRows(
+    const DayRow eventRowBefore = ReadDayRows(
         dayEntries(), data().select(EmployeeTable::DayEntries, QStringLiteral("Tag=500 and KWoche=16 and AJahr=2025"), {})).value(0);
     saveRecord(FiveDays("40.00", "08.00"), 50);
 
     recalculate(QDate(2025, 1, 1), {false, false, true}, FiveDays("40.00", "08.00"));
 
-    const StoredDayRow row = dayRow(goodFriday);
-    EXPECT_TRUE(row.day.vvon.isEmpty());
-    EXPECT_TRUE(row.day.vges.isEmpty());
-    EXPECT_EQ(row.day.nvon, QStringLiteral("13.00"));
-    EXPECT_EQ(row.day.nbis, QStringLiteral("20.00"));
-    EXPECT_EQ(row.day.tges, QStringLiteral("06.30"));
+    const DayRow row = dayRow(goodFriday);
+    EXPECT_TRUE(row.vvon.isEmpty());
+    EXPECT_TRUE(row.vges.isEmpty());
+    EXPECT_EQ(row.nvon, QStringLiteral("13.00"));
+    EXPECT_EQ(row.nbis, QStringLiteral("20.00"));
+    EXPECT_EQ(row.tges, QStringLiteral("06.30"));
     EXPECT_EQ(savedByHand(goodFriday), row);
-    EXPECT_EQ(ReadStoredDayRows(dayEntries(), data().select(EmployeeTable::DayEntries,
+    EXPECT_EQ(ReadDayRows(dayEntries(), data().select(EmployeeTable::DayEntries,
                                                             QStringLiteral("Tag=500 and KWoche=16 and AJahr=2025"), {}))
                   .value(0),
               eventRowBefore);
@@ -298,7 +298,7 @@ TEST_P(ChangeDateRecalculationTest, AStoredTimeThatIsNoTimeLeavesEverythingAsItW
     EXPECT_THROW(recalculate(QDate(2025, 5, 1), {true, true, false}, FiveDays("40.00", "08.00")), ConversionError);
 
     EXPECT_EQ(weekRow(2025, 19).Abrechnungszeit, QStringLiteral("40.00"));
-    EXPECT_TRUE(dayRow(QDate(2025, 5, 5)).day.tges.isEmpty());
+    EXPECT_TRUE(dayRow(QDate(2025, 5, 5)).tges.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChangeDateRecalculationTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
