@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "store/sql_connection.h"
 #include "tests/accounts/account_service_fixture.h"
+#include "tests/support/test_session.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ public:
         AccountServiceTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2025, 7, 1), QTime(9, 0)); };
-        session.user = {1, QStringLiteral("admin"), QStringLiteral("Administrator"), QStringLiteral("Anna")};
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Anna"),
+                         QDateTime(QDate(2025, 7, 1), QTime(9, 0)));
+        session.user.userid = QStringLiteral("admin");
         session.user.Rechte = 2;
         session.settings.yellowFromMinutes = 20 * 60;
         session.settings.redFromMinutes = 40 * 60;

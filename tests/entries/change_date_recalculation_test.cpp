@@ -10,6 +10,7 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -39,9 +40,8 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2025, 6, 2), QTime(9, 0)); };
-        session.user = {1, QStringLiteral("admin"), QStringLiteral("Administrator"), QStringLiteral("Anna")};
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Anna"),
+                         QDateTime(QDate(2025, 6, 2), QTime(9, 0)));
         session.user.Rechte = 2;
         session.settings.yellowFromMinutes = 20 * 60;
         session.settings.redFromMinutes = 40 * 60;

@@ -2,6 +2,7 @@
 
 #include "store/sql_connection.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QSqlQuery>
 
@@ -9,12 +10,9 @@ void StaffServiceTest::SetUp()
 {
     VELKOR_REQUIRE_ENGINE(scratch);
     OpenWithShippedSchema(scratch, tdm);
-    session.tdm = &tdm;
-    session.now = [] { return kToday; };
-    logOnAs(1, 2, true);
+    LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Anna"), kToday);
     session.user.userid = QStringLiteral("admin");
-    session.user.nachname = QStringLiteral("Administrator");
-    session.user.vorname = QStringLiteral("Anna");
+    logOnAs(1, 2, true);
     session.settings.yellowFromMinutes = 20 * 60;
     session.settings.redFromMinutes = 40 * 60;
     session.settings.umaxueber = QStringLiteral("-1");
@@ -76,9 +74,8 @@ QVariant StaffServiceTest::value(const QString &sql, const QVariantList &values)
 
 QStringList StaffServiceTest::logChanges()
 {
-    QSqlQuery query = tdm.verwcon().exec(QStringLiteral("Select logchanges from Log order by id"));
     QStringList changes;
-    while (query.next())
-        changes << query.value(0).toString();
+    for (const LogRow &row : ReadLogRows(tdm))
+        changes << row.logchanges;
     return changes;
 }

@@ -5,13 +5,14 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/screenshots.h"
+#include "tests/support/test_session.h"
 #include "tests/support/test_schema.h"
 #include "ui/accounts/carry_over_dialog.h"
 #include "ui/accounts/paid_out_dialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,15 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Screenshot(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 void Type(QLineEdit *edit, const QString &text)
 {
@@ -61,9 +53,9 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2025, 7, 1), QTime(9, 0)); };
-        session.user = {1, QStringLiteral("admin"), QStringLiteral("Administrator"), QStringLiteral("Anna")};
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Anna"),
+                         QDateTime(QDate(2025, 7, 1), QTime(9, 0)));
+        session.user.userid = QStringLiteral("admin");
         session.user.Rechte = 2;
         session.settings.yellowFromMinutes = 20 * 60;
         session.settings.redFromMinutes = 40 * 60;
@@ -112,7 +104,7 @@ TEST_P(PaidOutAndCarryOverDialogsTest, PayoutsTypedIntoTheEntryDialogAddUpInTheL
             EXPECT_EQ(entryDialog.yearLabel()->text(), QStringLiteral("2025"));
             Type(entryDialog.amountEdit(), QString::fromLatin1(typed));
             Type(entryDialog.remarkEdit(), QStringLiteral("Juni"));
-            Screenshot(entryDialog, "paid-out-entry");
+            SaveScreenshot(entryDialog, QStringLiteral("paid-out-entry"));
             entryDialog.saveButton()->click();
         });
         list.addButton()->click();
@@ -122,7 +114,7 @@ TEST_P(PaidOutAndCarryOverDialogsTest, PayoutsTypedIntoTheEntryDialogAddUpInTheL
     EXPECT_EQ(list.grid()->item(1, 1)->text(), QStringLiteral("05.30"));
     EXPECT_EQ(list.totalLabel()->text(), QStringLiteral("15.30"));
     EXPECT_EQ(paidOutRowZeit(), QStringLiteral("15.30"));
-    Screenshot(list, "paid-out-list");
+    SaveScreenshot(list, QStringLiteral("paid-out-list"));
 
     // An amount that is no time is refused; the entry dialog stays open.
     WhenModal([&](QWidget *) {
@@ -163,7 +155,7 @@ TEST_P(PaidOutAndCarryOverDialogsTest, ChangingTheYearDropsWhatWasTypedSavingSto
     dialog.yearEdit()->setValue(2025);
     Type(dialog.carryOverEdit(), QStringLiteral("25"));
     dialog.remarkEdit()->setPlainText(QStringLiteral("Projekt"));
-    Screenshot(dialog, "carry-over");
+    SaveScreenshot(dialog, QStringLiteral("carry-over"));
 
     dialog.saveButton()->click();
 

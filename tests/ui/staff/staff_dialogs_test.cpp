@@ -5,6 +5,8 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/screenshots.h"
+#include "tests/support/test_session.h"
 #include "tests/support/test_schema.h"
 #include "ui/entries/weekly_plan_dialog.h"
 #include "ui/staff/change_date_dialog.h"
@@ -16,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,16 +32,6 @@ namespace {
 
 const QDateTime kToday(QDate(2026, 3, 18), QTime(10, 0));
 constexpr int kDisplayYear = 2026;
-
-// Saves a picture of the widget when VELKOR_SCREENSHOT_DIR names a folder.
-void Screenshot(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 // Types into a field as a person does and leaves it.
 void Type(QLineEdit *edit, const QString &text)
@@ -68,9 +59,8 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [] { return kToday; };
-        session.user = {1, QStringLiteral("admin"), QStringLiteral("Administrator"), QStringLiteral("Anna")};
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Anna"), kToday);
+        session.user.userid = QStringLiteral("admin");
         session.user.Rechte = 2;
         session.settings.standardbl = 1;
         session.settings.showabwesenheiten = true;
@@ -152,14 +142,14 @@ TEST_P(StaffDialogsTest, ANewEmployeeTypedIntoTheDialogIsStoredWithItsGroupsAndP
     WhenModal([&](QWidget *dialog) {
         ASSERT_EQ(dialog, groupList.get());
         EXPECT_EQ(groupList->actionButton()->text(), QStringLiteral("&Hinzufügen"));
-        Screenshot(*groupList, "group-list-choose");
+        SaveScreenshot(*groupList, QStringLiteral("group-list-choose"));
         groupList->selectGroup(technik);
         groupList->actionButton()->click();
     });
     employee->addGroupButton()->click();
     ASSERT_EQ(employee->managedGroupList()->count(), 1);
     EXPECT_EQ(employee->managedGroupList()->item(0)->text(), QStringLiteral("Technik"));
-    Screenshot(*employee, "employee-new");
+    SaveScreenshot(*employee, QStringLiteral("employee-new"));
 
     employee->saveButton()->click();
 
@@ -190,7 +180,7 @@ TEST_P(StaffDialogsTest, ChangingTheWeeklyTimeAsksFromWhenAndCancellingKeepsTheE
     EXPECT_EQ(employee->surnameEdit()->text(), QStringLiteral("Müller"));
     EXPECT_EQ(employee->groupBox()->currentText(), QStringLiteral("Technik"));
     EXPECT_EQ(employee->vacationThisYearEdit()->text(), QStringLiteral("30"));
-    Screenshot(*employee, "employee-change");
+    SaveScreenshot(*employee, QStringLiteral("employee-change"));
 
     Type(employee->weeklyTimeEdit(), QStringLiteral("20"));
     EXPECT_EQ(employee->dayEdit(Qt::Monday)->text(), QStringLiteral("04.00"));
@@ -215,7 +205,7 @@ TEST_P(StaffDialogsTest, ChangingTheWeeklyTimeAsksFromWhenAndCancellingKeepsTheE
 
     WhenModal([&](QWidget *) {
         employee->changeDateDialog()->dateEdit()->setDate(QDate(2026, 3, 18));
-        Screenshot(*employee->changeDateDialog(), "change-date");
+        SaveScreenshot(*employee->changeDateDialog(), QStringLiteral("change-date"));
         employee->changeDateDialog()->okButton()->click();
     });
     employee->saveButton()->click();
@@ -241,7 +231,7 @@ TEST_P(StaffDialogsTest, TheSelectionSearchesLocksAndRefusesToDeleteTheStandardA
     EXPECT_EQ(selection.grid()->item(0, 1)->text(), QStringLiteral("ADLER"));
     EXPECT_EQ(selection.grid()->item(1, 1)->text(), QStringLiteral("Administrator"));
     EXPECT_EQ(selection.grid()->item(2, 1)->text(), QStringLiteral("ZORN"));
-    Screenshot(selection, "employee-selection");
+    SaveScreenshot(selection, QStringLiteral("employee-selection"));
 
     Type(selection.searchEdit(), QStringLiteral("zo"));
     EXPECT_EQ(selection.grid()->currentRow(), 2);
@@ -271,12 +261,12 @@ TEST_P(StaffDialogsTest, TheGroupListRenamesAndDeletesTheStandardGroupIsNotListe
         ASSERT_EQ(dialog, groupList.get());
         EXPECT_EQ(groupList->windowTitle(), QStringLiteral("Gruppen bearbeiten:"));
         EXPECT_EQ(groupList->groups(), (QList<GroupRow>{{technik, QStringLiteral("Technik")}}));
-        Screenshot(*groupList, "group-list");
+        SaveScreenshot(*groupList, QStringLiteral("group-list"));
         WhenModal([&](QWidget *name) {
             ASSERT_EQ(name, groupName.get());
             EXPECT_EQ(groupName->nameEdit()->text(), QStringLiteral("Technik"));
             Type(groupName->nameEdit(), QStringLiteral("Werkstatt"));
-            Screenshot(*groupName, "group-name");
+            SaveScreenshot(*groupName, QStringLiteral("group-name"));
             groupName->saveButton()->click();
         });
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
