@@ -63,9 +63,7 @@ void CarryOverDialog::prepare(const AccountEmployee &employee, int year)
 
 int CarryOverDialog::execFor(const AccountEmployee &employee, int year)
 {
-    if (!RunGuarded("020000000", [&] { prepare(employee, year); }))
-        return QDialog::Rejected;
-    return exec();
+    return ExecPrepared("020000000", *this, [&] { prepare(employee, year); });
 }
 
 void CarryOverDialog::loadYear()

@@ -6,12 +6,11 @@
 #include "session/session.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/list_grid.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,14 +124,7 @@ PaidOutListDialog::PaidOutListDialog(Session &session, const Permissions &permis
     setWindowTitle(QStringLiteral("Verwaltung Ausbezahlter Überstunden"));
     setModal(true);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ausbezahlt"), QStringLiteral("Bemerkung")});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    SetUpListGrid(m_grid, {QStringLiteral("Datum"), QStringLiteral("Ausbezahlt"), QStringLiteral("Bemerkung")});
     m_grid->setColumnWidth(0, 100);
     m_grid->setColumnWidth(1, 90);
     m_grid->setFixedSize(460, 240);
@@ -180,9 +172,7 @@ void PaidOutListDialog::prepare(const AccountEmployee &employee, int year)
 
 int PaidOutListDialog::execFor(const AccountEmployee &employee, int year)
 {
-    if (!RunGuarded("021000000", [&] { prepare(employee, year); }))
-        return QDialog::Rejected;
-    return exec();
+    return ExecPrepared("021000000", *this, [&] { prepare(employee, year); });
 }
 
 void PaidOutListDialog::load()
@@ -239,12 +229,9 @@ void PaidOutListDialog::deleteClicked()
 
 bool PaidOutListDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editClicked();
-            return true;
-        }
+    if (watched == m_grid && IsEnterPress(event)) {
+        editClicked();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include "store/sql_connection.h"
 
 #include <QDebug>
+#include <QDialog>
 #include <stdexcept>
 
 namespace {
@@ -155,6 +156,13 @@ bool RunShowingFailure(const char *locationCode, const std::function<void()> &bo
         HandleUnknownException();
     }
     return false;
+}
+
+int ExecPrepared(const char *locationCode, QDialog &dialog, const std::function<void()> &prepare)
+{
+    if (!RunGuarded(locationCode, prepare))
+        return QDialog::Rejected;
+    return dialog.exec();
 }
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -56,3 +56,8 @@ public:
 // connection goes to AppException alone, which ends the program. True when
 // the body ran to its end.
 bool RunShowingFailure(const char *locationCode, const std::function<void()> &body);
+
+class QDialog;
+// Shows `dialog` modally once `prepare` (filling it from the database) has
+// run guarded; Rejected without showing when the preparation failed.
+int ExecPrepared(const char *locationCode, QDialog &dialog, const std::function<void()> &prepare);

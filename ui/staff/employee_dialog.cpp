@@ -370,9 +370,7 @@ bool EmployeeDialog::prepareChange(const QString &userid, int displayYear)
 
 int EmployeeDialog::execNew(int displayYear)
 {
-    if (!RunGuarded("018000000", [&] { prepareNew(displayYear); }))
-        return QDialog::Rejected;
-    return exec();
+    return ExecPrepared("018000000", *this, [&] { prepareNew(displayYear); });
 }
 
 int EmployeeDialog::execChange(const QString &userid, int displayYear)

@@ -7,10 +7,9 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/list_grid.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,14 +50,7 @@ EmployeeSelectionDialog::EmployeeSelectionDialog(Session &session, const Permiss
     setWindowTitle(QStringLiteral("Mitarbeiterauswahl:"));
     setModal(true);
     m_grid->setObjectName(QStringLiteral("AdvStringGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("BenutzerID"), QStringLiteral("Nachname"), QStringLiteral("Vorname")});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    SetUpListGrid(m_grid, {QStringLiteral("BenutzerID"), QStringLiteral("Nachname"), QStringLiteral("Vorname")});
     m_grid->setColumnWidth(0, 110);
     m_grid->setColumnWidth(1, 150);
     m_grid->setFixedSize(430, 300);
@@ -108,9 +100,7 @@ void EmployeeSelectionDialog::prepare(SelectionAction action, int displayYear)
 
 int EmployeeSelectionDialog::execFor(SelectionAction action, int displayYear)
 {
-    if (!RunGuarded("016000000", [&] { prepare(action, displayYear); }))
-        return QDialog::Rejected;
-    return exec();
+    return ExecPrepared("016000000", *this, [&] { prepare(action, displayYear); });
 }
 
 void EmployeeSelectionDialog::done(int result)
@@ -241,12 +231,9 @@ bool EmployeeSelectionDialog::deleteEmployee(const ChosenEmployee &employee)
 
 bool EmployeeSelectionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_grid || watched == m_search) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            performAction();
-            return true;
-        }
+    if ((watched == m_grid || watched == m_search) && IsEnterPress(event)) {
+        performAction();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

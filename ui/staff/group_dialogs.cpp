@@ -6,10 +6,9 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/list_grid.h"
 
 #include <QFormLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -90,14 +89,7 @@ GroupListDialog::GroupListDialog(Session &session, const Permissions &permission
     setWindowTitle(QStringLiteral("Gruppe bearbeiten:"));
     setModal(true);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Bezeichnung")});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    SetUpListGrid(m_grid, {QStringLiteral("Bezeichnung")});
     m_grid->setFixedSize(320, 260);
     m_grid->installEventFilter(this);
     m_action->setDefault(true);
@@ -204,12 +196,9 @@ void GroupListDialog::actionClicked()
 
 bool GroupListDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            actionClicked();
-            return true;
-        }
+    if (watched == m_grid && IsEnterPress(event)) {
+        actionClicked();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "session/session.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
+#include "tests/support/dialog_driving.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/test_session.h"
@@ -27,21 +28,6 @@
 
 namespace {
 
-void Type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-    emit edit->editingFinished();
-}
-
-void WhenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] { step(QApplication::activeModalWidget()); });
-}
 
 // An employee "anna" (40.00 a week, maximum carry-over 20.00) with the
 // account year 2025, and the administrator logged on.
@@ -102,8 +88,8 @@ TEST_P(PaidOutAndCarryOverDialogsTest, PayoutsTypedIntoTheEntryDialogAddUpInTheL
         WhenModal([&, typed](QWidget *dialog) {
             ASSERT_EQ(dialog, &entryDialog);
             EXPECT_EQ(entryDialog.yearLabel()->text(), QStringLiteral("2025"));
-            Type(entryDialog.amountEdit(), QString::fromLatin1(typed));
-            Type(entryDialog.remarkEdit(), QStringLiteral("Juni"));
+            TypeIntoField(entryDialog.amountEdit(), QString::fromLatin1(typed));
+            TypeIntoField(entryDialog.remarkEdit(), QStringLiteral("Juni"));
             SaveScreenshot(entryDialog, QStringLiteral("paid-out-entry"));
             entryDialog.saveButton()->click();
         });
@@ -118,7 +104,7 @@ TEST_P(PaidOutAndCarryOverDialogsTest, PayoutsTypedIntoTheEntryDialogAddUpInTheL
 
     // An amount that is no time is refused; the entry dialog stays open.
     WhenModal([&](QWidget *) {
-        Type(entryDialog.amountEdit(), QStringLiteral("1.2.3"));
+        TypeIntoField(entryDialog.amountEdit(), QStringLiteral("1.2.3"));
         entryDialog.saveButton()->click();
         EXPECT_TRUE(entryDialog.isVisible());
         entryDialog.cancelButton()->click();
@@ -148,12 +134,12 @@ TEST_P(PaidOutAndCarryOverDialogsTest, ChangingTheYearDropsWhatWasTypedSavingSto
     CarryOverDialog dialog(session, permissions);
     dialog.prepare(employee, 2025);
     dialog.show();
-    Type(dialog.carryOverEdit(), QStringLiteral("25"));
+    TypeIntoField(dialog.carryOverEdit(), QStringLiteral("25"));
     EXPECT_EQ(dialog.carryOverEdit()->text(), QStringLiteral("25.00"));
     dialog.yearEdit()->setValue(2026);
     EXPECT_TRUE(dialog.carryOverEdit()->text().isEmpty());
     dialog.yearEdit()->setValue(2025);
-    Type(dialog.carryOverEdit(), QStringLiteral("25"));
+    TypeIntoField(dialog.carryOverEdit(), QStringLiteral("25"));
     dialog.remarkEdit()->setPlainText(QStringLiteral("Projekt"));
     SaveScreenshot(dialog, QStringLiteral("carry-over"));
 

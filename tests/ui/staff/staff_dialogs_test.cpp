@@ -4,6 +4,7 @@
 #include "shell/passwords.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
+#include "tests/support/dialog_driving.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/test_session.h"
@@ -32,24 +33,6 @@ namespace {
 
 const QDateTime kToday(QDate(2026, 3, 18), QTime(10, 0));
 constexpr int kDisplayYear = 2026;
-
-// Types into a field as a person does and leaves it.
-void Type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-    emit edit->editingFinished();
-}
-
-// Runs `step` once the next modal dialog is up.
-void WhenModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] { step(QApplication::activeModalWidget()); });
-}
 
 class StaffDialogsTest : public ::testing::TestWithParam<TestEngine>
 {
@@ -90,14 +73,14 @@ protected:
     // Fills the new-employee dialog as a person would.
     void typeNewEmployee(const QString &userid)
     {
-        Type(employee->userIdEdit(), userid);
-        Type(employee->surnameEdit(), QStringLiteral("Müller"));
-        Type(employee->firstNameEdit(), QStringLiteral("Maria"));
+        TypeIntoField(employee->userIdEdit(), userid);
+        TypeIntoField(employee->surnameEdit(), QStringLiteral("Müller"));
+        TypeIntoField(employee->firstNameEdit(), QStringLiteral("Maria"));
         employee->groupBox()->setCurrentIndex(employee->groupBox()->findText(QStringLiteral("Technik")));
-        Type(employee->weeklyTimeEdit(), QStringLiteral("40"));
-        Type(employee->vacationEdit(), QStringLiteral("30"));
-        Type(employee->passwordEdit(), QStringLiteral("Geheim-1"));
-        Type(employee->confirmationEdit(), QStringLiteral("Geheim-1"));
+        TypeIntoField(employee->weeklyTimeEdit(), QStringLiteral("40"));
+        TypeIntoField(employee->vacationEdit(), QStringLiteral("30"));
+        TypeIntoField(employee->passwordEdit(), QStringLiteral("Geheim-1"));
+        TypeIntoField(employee->confirmationEdit(), QStringLiteral("Geheim-1"));
     }
 
     RecordingMessages recorded;
@@ -182,7 +165,7 @@ TEST_P(StaffDialogsTest, ChangingTheWeeklyTimeAsksFromWhenAndCancellingKeepsTheE
     EXPECT_EQ(employee->vacationThisYearEdit()->text(), QStringLiteral("30"));
     SaveScreenshot(*employee, QStringLiteral("employee-change"));
 
-    Type(employee->weeklyTimeEdit(), QStringLiteral("20"));
+    TypeIntoField(employee->weeklyTimeEdit(), QStringLiteral("20"));
     EXPECT_EQ(employee->dayEdit(Qt::Monday)->text(), QStringLiteral("04.00"));
 
     // Cancel in the date question: nothing stored, the dialog stays with the edits.
@@ -219,7 +202,7 @@ TEST_P(StaffDialogsTest, TheSelectionSearchesLocksAndRefusesToDeleteTheStandardA
     for (const char *userid : {"zorn", "adler"}) {
         employee->prepareNew(kDisplayYear);
         typeNewEmployee(QString::fromLatin1(userid));
-        Type(employee->surnameEdit(), QString::fromLatin1(userid).toUpper());
+        TypeIntoField(employee->surnameEdit(), QString::fromLatin1(userid).toUpper());
         employee->saveButton()->click();
         ASSERT_GT(employee->savedEmployeeId(), 1) << recorded.texts().join(QLatin1Char('|')).toStdString();
     }
@@ -233,7 +216,7 @@ TEST_P(StaffDialogsTest, TheSelectionSearchesLocksAndRefusesToDeleteTheStandardA
     EXPECT_EQ(selection.grid()->item(2, 1)->text(), QStringLiteral("ZORN"));
     SaveScreenshot(selection, QStringLiteral("employee-selection"));
 
-    Type(selection.searchEdit(), QStringLiteral("zo"));
+    TypeIntoField(selection.searchEdit(), QStringLiteral("zo"));
     EXPECT_EQ(selection.grid()->currentRow(), 2);
     recorded.answers = {true};
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -265,7 +248,7 @@ TEST_P(StaffDialogsTest, TheGroupListRenamesAndDeletesTheStandardGroupIsNotListe
         WhenModal([&](QWidget *name) {
             ASSERT_EQ(name, groupName.get());
             EXPECT_EQ(groupName->nameEdit()->text(), QStringLiteral("Technik"));
-            Type(groupName->nameEdit(), QStringLiteral("Werkstatt"));
+            TypeIntoField(groupName->nameEdit(), QStringLiteral("Werkstatt"));
             SaveScreenshot(*groupName, QStringLiteral("group-name"));
             groupName->saveButton()->click();
         });
@@ -292,7 +275,7 @@ TEST_P(StaffDialogsTest, TheGroupListRenamesAndDeletesTheStandardGroupIsNotListe
     // A new group cancelled in the name dialog leaves neither row nor entry.
     const int entries = count(QStringLiteral("Select count(*) from Log"));
     WhenModal([&](QWidget *) {
-        Type(groupName->nameEdit(), QStringLiteral("Lager"));
+        TypeIntoField(groupName->nameEdit(), QStringLiteral("Lager"));
         groupName->cancelButton()->click();
     });
     EXPECT_FALSE(groupName->createGroup());
