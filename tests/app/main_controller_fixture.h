@@ -1,7 +1,12 @@
 #pragma once
 
 #include "app/main_controller.h"
+
+#include "accounts/account_row_store.h"
+#include "accounts/period_service.h"
+#include "ui/common/help_window.h"
 #include "ui/main/entry_grid_model.h"
+#include "ui/main/error_panel.h"
 #include "ui/main/entry_grid_view.h"
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
@@ -14,9 +19,12 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_schema.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
@@ -26,29 +34,31 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
 #include <map>
 
 // The real main window and controller over a database with the shipped
-// schema, started as the program starts them; shared by the controller tests.
+// schema, started as the program starts them, for the controller tests.
 
-using namespace std::chrono_literals;
+namespace {
 
 // Columns of the entry grid.
-inline constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
+constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
 
 // Wednesday of ISO week 12 of 2026 (16 to 22 March).
-inline const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
+const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
 
-inline const QString kAdminPassword = QStringLiteral("Admin-Geheim-1");
-inline const QString kPassword = QStringLiteral("Richtig-42");
-inline const QString kNobodyStatus = QStringLiteral("   Angemeldeter Benutzer: (Niemand)");
+const QString kAdminPassword = QStringLiteral("Admin-Geheim-1");
+const QString kPassword = QStringLiteral("Richtig-42");
+const QString kNobodyStatus = QStringLiteral("   Angemeldeter Benutzer: (Niemand)");
 
 // Strong hashes are slow on purpose; each password is hashed once per run.
-inline const QString &StrongHashOf(const QString &password)
+const QString &StrongHashOf(const QString &password)
 {
     static std::map<QString, QString> hashes;
     auto it = hashes.find(password);
@@ -59,9 +69,9 @@ inline const QString &StrongHashOf(const QString &password)
 
 // Lets the event loop run until the condition holds; gives up after a
 // generous bound so that a fault cannot hang the run.
-inline bool ProcessEventsUntil(const std::function<bool()> &condition)
+bool ProcessEventsUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(10s);
+    QDeadlineTimer deadline(std::chrono::seconds(10));
     while (!condition() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
@@ -87,12 +97,15 @@ protected:
 // The real main window and controller, started as the program starts them,
 // over a database with the shipped schema. The administrator ("admin",
 // id 1) has kAdminPassword; the test adds further users before start().
-class MainControllerTest : public ::testing::TestWithParam<TestEngine>
+template <typename Param>
+class ControllerFixture : public ::testing::TestWithParam<Param>
 {
 protected:
+    virtual TestEngine engine() const = 0;
+
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        scratch = std::make_unique<ScratchDatabase>(engine());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, setupTdm, StrongHashOf(kAdminPassword));
         setupTdm.verwcon().exec(QStringLiteral("Update Benutzer set vorname=?, PWDate=? where id=?"),
@@ -115,7 +128,7 @@ protected:
                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             {userid, QStringLiteral("Müller"), QStringLiteral("Maria"), rechte, false, StrongHashOf(kPassword),
              QString(), kNow, 0, QStringLiteral("40.00"), 1, 1, 1});
-        if (GetParam() == TestEngine::Sqlite && !QFile::exists(setupTdm.employeeFile(userid)))
+        if (engine() == TestEngine::Sqlite && !QFile::exists(setupTdm.employeeFile(userid)))
             EXPECT_TRUE(QFile::copy(setupTdm.templateFile(), setupTdm.employeeFile(userid)));
         QSqlQuery query = setupTdm.verwcon().exec(QStringLiteral("Select id from Benutzer where userid=?"), {userid});
         return FirstValue(query).toInt();
@@ -134,7 +147,7 @@ protected:
         setupTdm.close();
         machine = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/machine.ini"));
         user = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/user.ini"));
-        if (GetParam() == TestEngine::Sqlite) {
+        if (engine() == TestEngine::Sqlite) {
             machine->setInteger(QStringLiteral("DBSource"), 0);
             machine->setValue(QStringLiteral("DBPath600"), scratch->folder() + QStringLiteral("db/"));
         } else {
@@ -193,16 +206,15 @@ protected:
 
     QString messagesSeen() const { return recorded.texts().join(QLatin1Char('|')); }
 
-    // Types into a cell of the entry grid as a person does and presses Enter.
-    void typeIntoGrid(int row, int column, const QString &text)
+    // Types the text into a cell of the entry grid as keys and presses Enter.
+    void typeIntoCell(int row, int column, const QString &text)
     {
         EntryGridView &grid = *window->entryGrid();
-        EntryGridModel &model = *controller->periodView()->entryModel();
-        auto editor = [&] { return grid.viewport()->findChild<QLineEdit *>(); };
-        auto target = [&]() -> QWidget * {
+        const auto editor = [&grid] { return grid.viewport()->findChild<QLineEdit *>(); };
+        const auto target = [&]() -> QWidget * {
             return editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid;
         };
-        grid.setCurrentIndex(model.index(row, column));
+        grid.setCurrentIndex(grid.model()->index(row, column));
         for (const QChar c : text) {
             const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
@@ -211,6 +223,13 @@ protected:
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(target(), &enter);
         QApplication::processEvents();
+    }
+
+    // The text of a cell of the entry grid.
+    QString entryCell(int row, int column) const
+    {
+        const EntryGridModel &model = *controller->periodView()->entryModel();
+        return model.data(model.index(row, column)).toString();
     }
 
     RecordingMessages recorded;
@@ -223,3 +242,11 @@ protected:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainController> controller;
 };
+
+class MainControllerTest : public ControllerFixture<TestEngine>
+{
+protected:
+    TestEngine engine() const override { return GetParam(); }
+};
+
+} // namespace

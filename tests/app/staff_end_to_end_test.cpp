@@ -40,7 +40,7 @@ public:
     // Runs `trigger` (which opens the first dialog) with the steps armed.
     void run(const std::function<void()> &trigger)
     {
-        m_deadline = QDeadlineTimer(20s);
+        m_deadline = QDeadlineTimer(std::chrono::seconds(20));
         m_timer.start();
         trigger();
         m_timer.stop();
@@ -168,12 +168,12 @@ TEST_P(StaffEndToEndTest, AnEmployeesLifeFromCreationToDeletion)
     EXPECT_EQ(controller->session().user.id, id);
     EXPECT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
     for (int row = 0; row < 5; ++row) {
-        typeIntoGrid(row, kVvon, QStringLiteral("8"));
-        typeIntoGrid(row, kVbis, QStringLiteral("12"));
+        typeIntoCell(row, kVvon, QStringLiteral("8"));
+        typeIntoCell(row, kVbis, QStringLiteral("12"));
         if (row == 4)
             break;
-        typeIntoGrid(row, kNvon, QStringLiteral("12,3"));
-        typeIntoGrid(row, kNbis, QStringLiteral("16,3"));
+        typeIntoCell(row, kNvon, QStringLiteral("12,3"));
+        typeIntoCell(row, kNbis, QStringLiteral("16,3"));
     }
     EXPECT_EQ(window->periodTotals()->actualTime(), QStringLiteral("36.00"));
     EXPECT_EQ(window->periodTotals()->targetTime(), QStringLiteral("40.00"));

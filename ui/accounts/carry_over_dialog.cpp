@@ -4,6 +4,7 @@
 #include "core/user_messages.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/time_field.h"
 
 #include <QFormLayout>
@@ -75,7 +76,7 @@ void CarryOverDialog::loadYear()
 
 void CarryOverDialog::saveClicked()
 {
-    RunShowingFailure("020001000", [this] {
+    RunActionShowingEveryFailure("020001000", QStringLiteral("Der Übertrag konnte nicht gespeichert werden:"), [this] {
         const ApprovedCarryOver entered{NormalizeTimeInput(m_carryOver->text(), true), m_remark->toPlainText()};
         m_carryOver->setText(entered.GenUeber);
         if (const std::optional<QString> refusal =

@@ -6,6 +6,7 @@
 #include "session/session.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/list_grid.h"
 
 #include <QDateEdit>
@@ -92,7 +93,7 @@ bool PaidOutEntryDialog::change(const AccountEmployee &employee, const PaidOutEn
 
 void PaidOutEntryDialog::saveClicked()
 {
-    RunShowingFailure("022001000", [this] {
+    RunActionShowingEveryFailure("022001000", QStringLiteral("Der Eintrag konnte nicht gespeichert werden:"), [this] {
         PaidOutEntry entered = m_entry;
         entered.Ausbezahlt = NormalizeTimeInput(m_amount->text(), true);
         m_amount->setText(entered.Ausbezahlt);
@@ -218,7 +219,7 @@ void PaidOutListDialog::editClicked()
 
 void PaidOutListDialog::deleteClicked()
 {
-    RunShowingFailure("021002000", [this] {
+    RunActionShowingEveryFailure("021002000", QStringLiteral("Der Eintrag konnte nicht gelöscht werden:"), [this] {
         const PaidOutEntry *current = currentEntry();
         if (!current || !messages().question(kDeletePaidOutTitle, kDeletePaidOutQuestion))
             return;

@@ -1,7 +1,6 @@
 #include "ui/common/app_exception.h"
 
 #include "session/error_journal.h"
-#include "session/permissions.h"
 #include "core/app_error.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
@@ -117,40 +116,6 @@ bool RunGuarded(const char *locationCode, const std::function<void()> &body)
         body();
         return true;
     } catch (const std::exception &error) {
-        AppException(error);
-    } catch (...) {
-        HandleUnknownException();
-    }
-    return false;
-}
-
-bool RunShowingFailure(const char *locationCode, const std::function<void()> &body)
-{
-    SetLocationCode(QString::fromLatin1(locationCode));
-    try {
-        body();
-        return true;
-    } catch (const AppError &error) {
-        switch (error.kind()) {
-        case AppError::Kind::AccessDenied:
-            messages().error(kAccessDeniedTitle, error.message());
-            return false;
-        case AppError::Kind::Connection:
-        case AppError::Kind::DatabaseLogon:
-            break;
-        case AppError::Kind::Database:
-            messages().error(QStringLiteral("Fehler:"),
-                             QStringLiteral("Die Änderung konnte nicht gespeichert werden.\r\n\r\n") + error.message());
-            break;
-        case AppError::Kind::General:
-        case AppError::Kind::Conversion:
-            messages().error(QStringLiteral("Fehler:"), error.message());
-            break;
-        }
-        AppException(error);
-    } catch (const std::exception &error) {
-        messages().error(QStringLiteral("Fehler:"), QStringLiteral("Die Aktion konnte nicht ausgeführt werden.\r\n\r\n") +
-                                                        QString::fromUtf8(error.what()));
         AppException(error);
     } catch (...) {
         HandleUnknownException();

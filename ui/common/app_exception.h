@@ -49,14 +49,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Runs the body of an action the person asked for (a save, a delete): like
-// RunGuarded, but a failure of the action is also shown to the person as an
-// error message titled "Fehler:" — a refusal for lack of rights with its
-// text, any other error with what went wrong — before it is recorded. A lost
-// connection goes to AppException alone, which ends the program. True when
-// the body ran to its end.
-bool RunShowingFailure(const char *locationCode, const std::function<void()> &body);
-
 class QDialog;
 // Shows `dialog` modally once `prepare` (filling it from the database) has
 // run guarded; Rejected without showing when the preparation failed.

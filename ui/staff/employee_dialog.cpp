@@ -10,6 +10,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/time_field.h"
 #include "ui/entries/weekly_plan_dialog.h"
 #include "ui/staff/change_date_dialog.h"
@@ -480,7 +481,7 @@ WeekSchedule EmployeeDialog::enteredSchedule() const
 
 void EmployeeDialog::distributeWeeklyTime()
 {
-    RunShowingFailure("018003000", [this] {
+    RunActionShowingEveryFailure("018003000", QStringLiteral("Die Arbeitszeit konnte nicht verteilt werden:"), [this] {
         const DistributionResult result = DistributeWeeklyHours(enteredSchedule());
         m_weeklyTime->setText(result.record.weeklyTime.value_or(QString()));
         if (!result.refusal.isEmpty()) {
@@ -586,7 +587,7 @@ void EmployeeDialog::focusField(EmployeeField which)
 
 void EmployeeDialog::saveClicked()
 {
-    RunShowingFailure("018001000", [this] { save(); });
+    RunActionShowingEveryFailure("018001000", QStringLiteral("Der Mitarbeiter konnte nicht gespeichert werden:"), [this] { save(); });
 }
 
 void EmployeeDialog::save()

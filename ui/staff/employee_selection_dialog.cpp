@@ -7,6 +7,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/list_grid.h"
 
 #include <QHBoxLayout>
@@ -165,7 +166,7 @@ std::optional<ChosenEmployee> EmployeeSelectionDialog::readChosen()
 
 void EmployeeSelectionDialog::performAction()
 {
-    RunShowingFailure("016001000", [this] {
+    RunActionShowingEveryFailure("016001000", QStringLiteral("Die Aktion konnte nicht ausgeführt werden:"), [this] {
         // With an empty list (or a row gone meanwhile) there is nobody to act on.
         const std::optional<ChosenEmployee> employee = readChosen();
         if (!employee)

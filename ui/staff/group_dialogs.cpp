@@ -6,6 +6,7 @@
 #include "store/tdm.h"
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/guarded_action.h"
 #include "ui/common/list_grid.h"
 
 #include <QFormLayout>
@@ -66,7 +67,7 @@ bool GroupNameDialog::renameGroup(const GroupRow &group)
 
 void GroupNameDialog::saveClicked()
 {
-    RunShowingFailure("013001000", [this] {
+    RunActionShowingEveryFailure("013001000", QStringLiteral("Die Gruppe konnte nicht gespeichert werden:"), [this] {
         if (m_existing) {
             RenameGroup(m_session, m_permissions, *m_existing, m_name->text());
             m_savedId = m_existing->ID;
@@ -166,7 +167,7 @@ const GroupRow *GroupListDialog::currentGroup() const
 
 void GroupListDialog::actionClicked()
 {
-    RunShowingFailure("014001000", [this] {
+    RunActionShowingEveryFailure("014001000", QStringLiteral("Die Gruppen konnten nicht geändert werden:"), [this] {
         const GroupRow *current = currentGroup();
         if (!current)
             return;
