@@ -1,4 +1,5 @@
 #include "app/main_controller.h"
+#include "app/staff_dialogs.h"
 
 #include "ui/common/app_exception.h"
 #include "shell/autostart.h"
@@ -87,10 +88,7 @@ int RibbonPageOf(PermissionPage page)
 
 // The commands whose dialogs this version does not have yet.
 constexpr Command kCommandsNotYetAvailable[] = {
-    Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
-    Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
-    Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::Print,            Command::PrintView,          Command::Export,
+    Command::Print, Command::PrintView, Command::Export,
 };
 
 } // namespace
@@ -348,6 +346,7 @@ void MainController::connectCommands()
         }
         m_rightsList->execList();
     });
+    connectStaffCommands();
     for (const Command command : kCommandsNotYetAvailable)
         connectCommand(command, "001000000", [this] { notYetAvailable(); });
 

@@ -25,6 +25,7 @@ class WorkingTimeRuleDialog;
 class OwnPasswordDialog;
 class RightsProfileDialog;
 class RightsProfileListDialog;
+class StaffDialogs;
 class SurchargeDialog;
 class SurchargeListsDialog;
 class AbsenceTypesDialog;
@@ -86,6 +87,13 @@ private:
     void checkForUpdate();
     bool changeExpiredPassword();
     void notYetAvailable();
+    // The employee, group, carry-over and paid-out commands (app/staff_commands.cpp).
+    void connectStaffCommands();
+    // The main window after an employee's data or account changed: the shown
+    // employee read again and the period shown anew.
+    void refreshShownEmployee();
+    // The year the main window shows (the current year before any is shown).
+    int displayYear() const;
     ListNameDialog &listNameDialog();
     void absenceTypesChanged();
     void settingsChanged(const SettingsEffects &effects);
@@ -112,6 +120,7 @@ private:
     std::unique_ptr<HolidayListsDialog> m_holidays;
     std::unique_ptr<RightsProfileDialog> m_rightsEditor;
     std::unique_ptr<RightsProfileListDialog> m_rightsList;
+    std::unique_ptr<StaffDialogs> m_staff;
     std::unique_ptr<SurchargeDialog> m_surchargeEditor;
     std::unique_ptr<SurchargeListsDialog> m_surcharges;
     std::unique_ptr<AbsenceTypesDialog> m_absenceTypes;

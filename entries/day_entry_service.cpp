@@ -152,13 +152,13 @@ bool writeFieldAudit(Session &session, const QSqlRecord &stored, const DayRow &r
     return true;
 }
 
-void writeRow(Session &session, const EmployeeData &data, int lfdnr, QVariantMap written)
+void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
 {
     const QString assignments = assignmentsOf(written);
     written.insert(QStringLiteral("lfdnr"), lfdnr);
     const BoundQuery update =
         data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), std::move(written));
-    connectionFor(session, data, EmployeeTable::DayEntries).exec(update.sql, update.values);
+    connection.exec(update.sql, update.values);
 }
 
 QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel channel)
@@ -216,6 +216,13 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
     while (query.next())
         breaks.append({timeOfDay("PVon"), timeOfDay("PBis"), timeOfDay("PGesamt")});
     return breaks;
+}
+
+// --- Bulk writing ------------------------------------------------------------------------------
+
+void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
+{
+    writeRow(connection, data, row.lfdnr, writtenValues(row));
 }
 
 // --- Context ------------------------------------------------------------------------------
@@ -293,7 +300,7 @@ DayRowSaveResult SaveDayRow(Session &session, const DayRow &edited, int planSele
     const QSqlRecord stored = storedRecord(session, data, edited.lfdnr);
     const QVariantMap written = writtenValues(result.written);
     result.audited = writeFieldAudit(session, stored, result.written, written);
-    writeRow(session, data, edited.lfdnr, written);
+    writeRow(connectionFor(session, data, EmployeeTable::DayEntries), data, edited.lfdnr, written);
 
     // `EingabenAfterPost`.
     if (!DayComputationSuspended() && afterPost)
