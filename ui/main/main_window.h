@@ -23,6 +23,8 @@ class AbsenceLegendPanel;
 class EntryGridView;
 class ErrorPanel;
 class GeneralInfoPanel;
+class GroupOverviewWidget;
+class OlderGroupOverviewWidget;
 class LogonPanel;
 class PeriodBar;
 class PeriodTotalsPanel;
@@ -97,6 +99,10 @@ public:
     QListWidget *absenceList() const;       // "Abwesenheiten"
     void setAbsenceListVisible(bool visible);
 
+    // Group overview (page 4) and the older overview (page 2).
+    GroupOverviewWidget *groupOverviewPage() const;
+    OlderGroupOverviewWidget *olderGroupOverviewPage() const;
+
     // Blank page with the progress panel "Erstelle Jahresdaten".
     QFrame *progressPanel() const;
     QProgressBar *progressBar() const;
@@ -156,6 +162,8 @@ private:
     QTableView *m_yearGrid = nullptr;
     QWidget *m_absenceBox = nullptr;
     QListWidget *m_absenceList = nullptr;
+    GroupOverviewWidget *m_groupOverviewPage = nullptr;
+    OlderGroupOverviewWidget *m_olderGroupOverviewPage = nullptr;
     QFrame *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QList<QLabel *> m_statusFields;
