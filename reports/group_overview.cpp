@@ -10,7 +10,7 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlRecord>
 #include <array>
 
@@ -109,43 +109,53 @@ int NumberAt(const QSqlQuery &query, int column)
     return column < 0 || query.isNull(column) ? 0 : query.value(column).toInt();
 }
 
+// Every column is named, so that each engine reports the same names.
 const QString kEmployeeColumns =
-    QStringLiteral("b.id, b.userid, b.nachname, b.vorname, b.Rechte, b.Arbeitszeit, b.KStand, b.Phase, "
+    QStringLiteral("b.id as id, b.userid as userid, b.nachname as nachname, b.vorname as vorname, "
+                   "b.Rechte as Rechte, b.Arbeitszeit as Arbeitszeit, b.KStand as KStand, b.Phase as Phase, "
                    "g.Bezeichnung as GruppenBezeichnung");
 
-QString EmployeeQuery(const QString &extraColumns, const QString &joins, const EmployeeCondition &condition)
+QString EmployeeQuery(const EmployeeCondition &condition)
 {
-    return QStringLiteral("Select ") + kEmployeeColumns + extraColumns +
-           QStringLiteral(" From Benutzer b left join Gruppen g on g.ID=b.gruppe") + joins + QLatin1Char(' ') +
-           condition.text + QStringLiteral("\norder by b.nachname, b.vorname");
+    return QStringLiteral("Select ") + kEmployeeColumns +
+           QStringLiteral(" From Benutzer b left join Gruppen g on g.ID=b.gruppe ") + condition.text +
+           QStringLiteral("\norder by b.nachname, b.vorname");
 }
 
 QString YearRecordColumns()
 {
-    QString columns = QStringLiteral(", d.Jahr as RecordYear, d.Gesamt, d.Phase as RecordPhase, d.Urlaub, "
-                                     "d.VUrlaub, d.UAnspruch");
+    QString columns = QStringLiteral("d.uid as uid, d.Jahr as Jahr, d.Gesamt as Gesamt, d.Phase as Phase, "
+                                     "d.Urlaub as Urlaub, d.VUrlaub as VUrlaub, d.UAnspruch as UAnspruch");
     for (int type = 3; type <= AbsenceTypes::kSlotCount; ++type)
-        columns += QStringLiteral(", d.") + AbsenceColumnName(type);
+        columns += QStringLiteral(", d.%1 as %1").arg(AbsenceColumnName(type));
     return columns;
 }
 
-// The year record columns of a joined row; none when the join found none.
-struct YearRecordColumnsAt {
-    explicit YearRecordColumnsAt(const Columns &at)
-        : year(at("RecordYear")), gesamt(at("Gesamt")), phase(at("RecordPhase")), urlaub(at("Urlaub")),
-          vurlaub(at("VUrlaub")), uanspruch(at("UAnspruch"))
-    {
-        for (int type = 3; type <= AbsenceTypes::kSlotCount; ++type)
-            absences[std::size_t(type - 3)] = at(AbsenceColumnName(type).toLatin1().constData());
-    }
-
-    std::optional<YearRecord> read(const QSqlQuery &query, int employeeId) const
-    {
-        if (year < 0 || query.isNull(year))
-            return std::nullopt;
+// The year records of `year` of the employees the condition selects, by
+// employee; where a year is stored twice, the first one read counts.
+QHash<int, YearRecord> ReadYearRecords(TDM &tdm, const QString &yearTable, const EmployeeCondition &condition,
+                                       int year)
+{
+    QString sql = QStringLiteral("Select ") + YearRecordColumns() + QStringLiteral(" From ") + yearTable +
+                  QStringLiteral(" d where d.Jahr=:Jahr");
+    if (!condition.text.isEmpty())
+        sql += QStringLiteral(" and d.uid in (Select b.id From Benutzer b ") + condition.text + QLatin1Char(')');
+    QVariantMap values = condition.values;
+    values.insert(QStringLiteral("Jahr"), year);
+    QSqlQuery query = tdm.verwcon().execForwardOnly(sql, values);
+    const Columns at(query.record());
+    const int uid = at("uid"), gesamt = at("Gesamt"), phase = at("Phase"), urlaub = at("Urlaub"),
+              vurlaub = at("VUrlaub"), uanspruch = at("UAnspruch");
+    std::array<int, 12> absences{};
+    for (int type = 3; type <= AbsenceTypes::kSlotCount; ++type)
+        absences[std::size_t(type - 3)] = at(AbsenceColumnName(type).toLatin1().constData());
+    QHash<int, YearRecord> records;
+    while (query.next()) {
         YearRecord record;
-        record.uid = employeeId;
-        record.Jahr = query.value(year).toInt();
+        record.uid = NumberAt(query, uid);
+        if (records.contains(record.uid))
+            continue;
+        record.Jahr = year;
         record.Gesamt = TextAt(query, gesamt);
         record.Phase = NumberAt(query, phase);
         record.Urlaub = TextAt(query, urlaub);
@@ -153,51 +163,41 @@ struct YearRecordColumnsAt {
         record.UAnspruch = TextAt(query, uanspruch);
         for (std::size_t i = 0; i < absences.size(); ++i)
             record.Abw[i] = TextAt(query, absences[i]);
-        return record;
+        records.insert(record.uid, record);
     }
+    return records;
+}
 
-    int year, gesamt, phase, urlaub, vurlaub, uanspruch;
-    std::array<int, 12> absences{};
-};
-
+// The employees with their group names in one query; their year records in
+// a second one over the shared year table (the two are matched here, which
+// needs no index on the year records), or one per employee where each keeps
+// his own year table.
 QList<GroupOverviewEmployee> ReadOverviewRows(Session &session, const EmployeeCondition &condition, int year)
 {
     TDM &tdm = *session.tdm;
-    const QString sharedYearTable = SharedEmployeeTable(tdm.kind(), EmployeeTable::YearData);
-    QVariantMap values = condition.values;
-    QString sql;
-    if (sharedYearTable.isEmpty()) {
-        sql = EmployeeQuery({}, {}, condition);
-    } else {
-        sql = EmployeeQuery(YearRecordColumns(),
-                            QStringLiteral(" left join ") + sharedYearTable +
-                                QStringLiteral(" d on d.uid=b.id and d.Jahr=:Jahr"),
-                            condition);
-        values.insert(QStringLiteral("Jahr"), year);
-    }
-    QSqlQuery query = tdm.verwcon().exec(sql, values);
-    query.setForwardOnly(true);
+    const QString yearTable = SharedEmployeeTable(tdm.kind(), EmployeeTable::YearData);
+    const QHash<int, YearRecord> records =
+        yearTable.isEmpty() ? QHash<int, YearRecord>() : ReadYearRecords(tdm, yearTable, condition, year);
+    QSqlQuery query = tdm.verwcon().execForwardOnly(EmployeeQuery(condition), condition.values);
     const Columns at(query.record());
     const int id = at("id"), nachname = at("nachname"), vorname = at("vorname"), rechte = at("Rechte"),
               arbeitszeit = at("Arbeitszeit"), group = at("GruppenBezeichnung");
-    const YearRecordColumnsAt record(at);
     QList<GroupOverviewEmployee> employees;
-    QSet<int> seen; // a year stored twice lists its employee once
+    employees.reserve(records.size());
     while (query.next()) {
         GroupOverviewEmployee employee;
         employee.id = NumberAt(query, id);
-        if (seen.contains(employee.id))
-            continue;
-        seen.insert(employee.id);
         employee.nachname = TextAt(query, nachname);
         employee.vorname = TextAt(query, vorname);
         employee.Rechte = NumberAt(query, rechte);
         employee.Arbeitszeit = TextAt(query, arbeitszeit);
         employee.groupName = TextAt(query, group);
-        employee.yearRecord = record.read(query, employee.id);
+        if (const auto record = records.constFind(employee.id); record != records.constEnd())
+            employee.yearRecord = *record;
         employees.append(std::move(employee));
     }
-    if (sharedYearTable.isEmpty()) {
+    query.finish();
+    if (yearTable.isEmpty()) {
         for (GroupOverviewEmployee &employee : employees)
             employee.yearRecord = ReadYearRecord(tdm, tdm.employeeData(employee.id), year);
     }
@@ -206,8 +206,7 @@ QList<GroupOverviewEmployee> ReadOverviewRows(Session &session, const EmployeeCo
 
 QList<OlderOverviewEmployee> ReadOlderOverviewRows(Session &session, const EmployeeCondition &condition)
 {
-    QSqlQuery query = session.tdm->verwcon().exec(EmployeeQuery({}, {}, condition), condition.values);
-    query.setForwardOnly(true);
+    QSqlQuery query = session.tdm->verwcon().execForwardOnly(EmployeeQuery(condition), condition.values);
     const Columns at(query.record());
     const int id = at("id"), userid = at("userid"), nachname = at("nachname"), vorname = at("vorname"),
               rechte = at("Rechte"), arbeitszeit = at("Arbeitszeit"), kstand = at("KStand"), phase = at("Phase"),
@@ -221,16 +220,17 @@ QList<OlderOverviewEmployee> ReadOlderOverviewRows(Session &session, const Emplo
     return employees;
 }
 
-// Leave figures of a year record (all "0" without one).
-VacationFigures LeaveFigures(const std::optional<YearRecord> &record)
+// The year record of a row; an employee without one reads as empty.
+const YearRecord &RecordOf(const GroupOverviewEmployee &employee)
 {
-    return ShownVacationFigures(record.value_or(YearRecord{}));
+    static const YearRecord kNoRecord;
+    return employee.yearRecord ? *employee.yearRecord : kNoRecord;
 }
 
 QString CellText(const GroupOverviewColumn &column, const GroupOverviewEmployee &employee,
                  const std::optional<VacationFigures> &leave)
 {
-    const YearRecord record = employee.yearRecord.value_or(YearRecord{});
+    const YearRecord &record = RecordOf(employee);
     if (column.id == QLatin1String("9991"))
         return employee.nachname + QStringLiteral(", ") + employee.vorname;
     if (column.id == QLatin1String("9992"))
@@ -334,7 +334,7 @@ QString OverviewBalanceText(const QString &gesamt)
 QStringList GroupOverviewCells(const QList<GroupOverviewColumn> &columns, const GroupOverviewEmployee &employee)
 {
     const std::optional<VacationFigures> leave =
-        ShowsLeave(columns) ? std::optional<VacationFigures>(LeaveFigures(employee.yearRecord)) : std::nullopt;
+        ShowsLeave(columns) ? std::optional<VacationFigures>(ShownVacationFigures(RecordOf(employee))) : std::nullopt;
     QStringList cells;
     cells.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i)

@@ -81,7 +81,6 @@ void GroupOverviewModel::setColumns(const QList<GroupOverviewColumn> &columns)
     beginResetModel();
     m_columns = columns;
     m_rows = {QStringList()};
-    m_filled = false;
     endResetModel();
 }
 
@@ -95,24 +94,14 @@ int GroupOverviewModel::columnOf(const QString &header) const
 
 void GroupOverviewModel::clearRows()
 {
-    beginResetModel();
-    m_rows = {QStringList()};
-    m_filled = false;
-    endResetModel();
+    setRows({});
 }
 
-void GroupOverviewModel::appendRow(const QStringList &cells)
+void GroupOverviewModel::setRows(const QList<QStringList> &rows)
 {
-    if (!m_filled) {
-        m_rows.first() = cells;
-        m_filled = true;
-        emit dataChanged(index(0, 0), index(0, columnCount() - 1));
-        return;
-    }
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.append(cells);
-    endInsertRows();
+    beginResetModel();
+    m_rows = rows.isEmpty() ? QList<QStringList>{QStringList()} : rows;
+    endResetModel();
 }
 
 QStringList GroupOverviewModel::rowCells(int row) const

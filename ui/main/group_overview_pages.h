@@ -39,9 +39,8 @@ public:
 
     // Back to one empty row.
     void clearRows();
-    // Fills the next row: the first into the empty row, every further one
-    // below.
-    void appendRow(const QStringList &cells);
+    // The rows of the employees, in one go; none leaves one empty row.
+    void setRows(const QList<QStringList> &rows);
     QStringList rowCells(int row) const;
     QList<QStringList> allRows() const { return m_rows; }
     // The employee of a row; 0 for the empty row.
@@ -55,7 +54,6 @@ public:
 private:
     QList<GroupOverviewColumn> m_columns;
     QList<QStringList> m_rows;
-    bool m_filled = false;
 };
 
 // The grid of the older overview: "Name" (`Fullname`), "Gruppe",

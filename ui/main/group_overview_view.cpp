@@ -11,6 +11,7 @@
 #include "ui/main/period_view.h"
 
 #include <QComboBox>
+#include <exception>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,16 +172,20 @@ void GroupOverviewView::refresh()
             page().grid()->setColumnHidden(kIdColumn, true);
             const QList<GroupOverviewEmployee> employees =
                 LoadGroupOverview(m_session, m_permissions, group->currentData().toInt(), year);
-            // Rows are filled one after the other; a row that cannot be
-            // filled leaves those before it.
+            // A row that cannot be filled leaves the rows before it.
+            QList<QStringList> rows;
+            rows.reserve(employees.size());
+            std::exception_ptr failure;
             try {
                 for (const GroupOverviewEmployee &employee : employees)
-                    m_model->appendRow(GroupOverviewCells(m_model->columns(), employee));
+                    rows.append(GroupOverviewCells(m_model->columns(), employee));
             } catch (...) {
-                fitShownColumns();
-                throw;
+                failure = std::current_exception();
             }
+            m_model->setRows(rows);
             fitShownColumns();
+            if (failure)
+                std::rethrow_exception(failure);
         });
     });
 }
