@@ -89,12 +89,12 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
 QList<ReportColumn> SettlementColumns(SettlementKind kind)
 {
     return {{QString(), PeriodKindWord(kind), 0.8, kRight},
-            {QString(), QStringLiteral("vereinb. Arbeitszeit"), 1.5, kRight},
-            {QString(), QStringLiteral("eingetr. Arbeitszeit"), 1.5, kRight},
-            {QString(), QStringLiteral("Abweichung"), 1.2, kRight},
-            {QString(), QStringLiteral("Kontostand"), 1.2, kRight},
-            {QString(), QStringLiteral("Begründung"), 3.0, Qt::AlignLeft},
-            {QString(), QStringLiteral("Vermerk"), 3.0, Qt::AlignLeft}};
+            {QString(), QStringLiteral("vereinb. Arbeitszeit"), 2.2, kRight},
+            {QString(), QStringLiteral("eingetr. Arbeitszeit"), 2.2, kRight},
+            {QString(), QStringLiteral("Abweichung"), 1.5, kRight},
+            {QString(), QStringLiteral("Kontostand"), 1.5, kRight},
+            {QString(), QStringLiteral("Begründung"), 2.6, Qt::AlignLeft},
+            {QString(), QStringLiteral("Vermerk"), 2.6, Qt::AlignLeft}};
 }
 
 ReportSection SettlementSection(const ReportHeader &header, const QList<SettlementRow> &rows, SettlementKind kind)

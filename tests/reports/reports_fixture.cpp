@@ -70,19 +70,24 @@ void ReportsServiceTest::addYearRecord(int uid, int year, const QVariantMap &col
     WriteYearRecord(tdm.verwcon(), tdm.employeeData(uid), year, columns);
 }
 
-void ReportsServiceTest::addSettlementRow(int uid, int jahr, int woche, int monat, const QString &zeit)
+void ReportsServiceTest::addSettlementRows(int uid, const QList<std::array<int, 3>> &positions)
 {
     QSqlQuery user = tdm.verwcon().exec(QStringLiteral("Select userid from Benutzer where id=?"), {uid});
     tdm.openEmployeeData(FirstValue(user).toString());
     const EmployeeData data = tdm.employeeData(uid);
-    SettlementRow row;
-    row.uid = uid;
-    row.Jahr = jahr;
-    row.Woche = woche;
-    row.Monat = monat;
-    row.Zeit = zeit;
-    const BoundQuery insert = data.insert(EmployeeTable::Settlements, SettlementRowValues(row));
-    ConnectionFor(tdm, data, EmployeeTable::Settlements).exec(insert.sql, insert.values);
+    QList<QVariantMap> rows;
+    for (const auto &[jahr, woche, monat] : positions) {
+        SettlementRow row;
+        row.uid = uid;
+        row.Jahr = jahr;
+        row.Woche = woche;
+        row.Monat = monat;
+        rows.append(SettlementRowValues(row));
+    }
+    SqlConnection &connection = ConnectionFor(tdm, data, EmployeeTable::Settlements);
+    TransactionGuard transaction(connection);
+    connection.execBatch(data.insertMany(EmployeeTable::Settlements, rows));
+    transaction.commit();
 }
 
 void ReportsServiceTest::actAs(int employeeId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/account_row_store.h"
+#include "accounts/range_totals.h"
 #include "session/permissions.h"
 #include "session/session.h"
 #include "store/tdm.h"
@@ -8,12 +9,23 @@
 
 #include <QDateTime>
 #include <QVariantMap>
+#include <array>
 #include <gtest/gtest.h>
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &texts, std::ostream *out)
+{
+    *out << "{\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\"}";
+}
+
+inline void PrintTo(const RangeSums &sums, std::ostream *out)
+{
+    *out << sums.actual.toStdString() << " / " << sums.target.toStdString() << " / " << sums.deviation.toStdString();
 }
 
 // A database with the shipped schema on one engine and helpers to add
@@ -36,8 +48,8 @@ public:
                     const QVariantMap &columns = {});
     void assignGroups(int userId, const QList<int> &groupIds);
     void addYearRecord(int uid, int year, const QVariantMap &columns);
-    // Settlement rows of an employee written as they stand.
-    void addSettlementRow(int uid, int jahr, int woche, int monat, const QString &zeit = {});
+    // Settlement rows of an employee written as they stand: (Jahr, Woche, Monat).
+    void addSettlementRows(int uid, const QList<std::array<int, 3>> &positions);
 
     // Logs `employeeId` on: the session's user and his permissions.
     void actAs(int employeeId);
