@@ -5,6 +5,7 @@
 #include "session/permissions.h"
 #include "session/session.h"
 #include "store/tdm.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/scratch_database.h"
 
 #include <QDateTime>
@@ -13,15 +14,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << "{\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\"}";
-}
 
 inline void PrintTo(const RangeSums &sums, std::ostream *out)
 {

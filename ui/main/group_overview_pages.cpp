@@ -60,11 +60,11 @@ QToolButton *ArrowButton(const QString &name, Qt::ArrowType arrow, QWidget *pare
 
 QColor PhaseCellColour(const QString &text)
 {
-    if (text == QLatin1String("Grün"))
+    if (text == QStringLiteral("Grün"))
         return QColor(0, 255, 0);
-    if (text == QLatin1String("Gelb"))
+    if (text == QStringLiteral("Gelb"))
         return QColor(255, 255, 0);
-    if (text == QLatin1String("Rot"))
+    if (text == QStringLiteral("Rot"))
         return QColor(255, 0, 0);
     return {};
 }
