@@ -47,13 +47,13 @@ QList<ReportField> YearHeaderFields(const ReportHeader &header)
 // Datum, the three blocks with their sums; the day columns follow.
 QList<ReportColumn> BlockColumns()
 {
-    return {{QString(), QStringLiteral("Datum"), 1.6, Qt::AlignLeft},
-            {QStringLiteral("Vormittags"), QString(), 1.5, kCentre},
-            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 0.9, kRight},
-            {QStringLiteral("Nachmittags"), QString(), 1.5, kCentre},
-            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 0.9, kRight},
-            {QStringLiteral("Abends"), QString(), 1.5, kCentre},
-            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 0.9, kRight}};
+    return {{QString(), QStringLiteral("Datum"), 1.8, Qt::AlignLeft},
+            {QStringLiteral("Vormittags"), QString(), 1.7, kCentre},
+            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.05, kRight},
+            {QStringLiteral("Nachmittags"), QString(), 1.7, kCentre},
+            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.05, kRight},
+            {QStringLiteral("Abends"), QString(), 1.7, kCentre},
+            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.05, kRight}};
 }
 
 QStringList BlockCells(const ReportDayRow &row)
@@ -71,10 +71,10 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
     section.headerFields = headerFields;
     section.columns = BlockColumns();
     if (compare) {
-        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 0.9, kRight});
-        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 0.9, kRight});
+        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 1.05, kRight});
+        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 1.05, kRight});
     } else {
-        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.0, kRight});
+        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.05, kRight});
     }
     for (const ReportDayRow &row : rows) {
         QStringList cells = BlockCells(row);

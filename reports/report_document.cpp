@@ -18,7 +18,7 @@ namespace {
 constexpr double kMarginMm = 15;
 constexpr double kFooterMm = 9;
 constexpr double kTitleBandMm = 15;
-constexpr double kCellPaddingMm = 1.2;
+constexpr double kCellPaddingMm = 0.9;
 constexpr double kValueIndentMm = 38;
 constexpr int kBodyPoints = 9;
 constexpr int kTitlePoints = 14;
