@@ -10,6 +10,9 @@
 #include "ui/main/period_view.h"
 #include "ui/main/ribbon.h"
 #include "ui/main/year_grid_model.h"
+#include "ui/main/group_overview_pages.h"
+#include "ui/main/group_overview_view.h"
+#include "ui/main/view_output.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
@@ -507,6 +511,54 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     ASSERT_GE(week12, 0);
     EXPECT_EQ(view.yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view.yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
+}
+
+// ------------------------------------------------------------ reports and export
+
+TEST_P(MainControllerTest, PrintMenuExportAndOverviewAreWiredForTheLoggedOnUser)
+{
+    const int employee = addUser(QStringLiteral("mmueller"), 0);
+    start();
+    logOnAs(QStringLiteral("admin"), kAdminPassword);
+    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+    QList<ReportDocument> presented;
+    controller->viewOutput()->setReportPresenter(
+        [&](const ReportDocument &document, const QString &) { presented << document; });
+
+    action("actionPrintCurrentPeriodOverview").trigger();
+    action("actionPrintCurrentYearOverview").trigger();
+    window->showGridPage(MainWindow::YearPage);
+    action("actionPrintView").trigger();
+    ASSERT_EQ(presented.size(), 3) << messagesSeen().toStdString();
+    EXPECT_EQ(presented[0].name, QStringLiteral("rpt_Zeitraumuebersicht"));
+    EXPECT_EQ(presented[1].name, QStringLiteral("RPT_Jahresuebersicht"));
+    EXPECT_EQ(presented[2].name, QStringLiteral("RPT_Jahresuebersicht"));
+    EXPECT_EQ(window->currentGridPage(), MainWindow::YearPage) << "the page shown before the print comes back";
+
+    // The overview's choice was filled at logon; "E" exports its page.
+    window->showGridPage(MainWindow::GroupOverviewPage);
+    QComboBox *group = window->groupOverviewPage()->groupBox();
+    EXPECT_EQ(group->itemText(0), QStringLiteral("Alle Gruppen"));
+    window->groupOverviewPage()->refreshButton()->click();
+    EXPECT_EQ(controller->groupOverview()->model()->rowCount(), 2);
+    QTemporaryDir exportDir;
+    controller->viewOutput()->setExportFileChooser([&](QWidget *, const QString &) {
+        return std::optional<ViewOutput::ExportTarget>({exportDir.filePath(QStringLiteral("gruppe")), ExportFormat::Html});
+    });
+    action("actionExport").trigger();
+    QFile exported(exportDir.filePath(QStringLiteral("gruppe.html")));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("<td>Müller, Maria</td>")));
+
+    // An employee has no print of the group overview and no overview page.
+    action("actionLogoff").trigger();
+    logOnAs(QStringLiteral("mmueller"), kPassword);
+    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+    EXPECT_FALSE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
+    action("actionPrintCurrentPeriodOverview").trigger();
+    ASSERT_EQ(presented.size(), 4);
+    EXPECT_EQ(presented[3].sections.first().headerFields.first().value, QStringLiteral("Müller"));
+    EXPECT_EQ(controller->session().shown.id, employee);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainControllerTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
