@@ -177,11 +177,26 @@ private:
         return widths;
     }
 
+    // The height of the column captions: one line, or more where a caption
+    // is wider than its column and wraps.
+    double captionHeight(const QList<ReportColumn> &columns, const QList<double> &widths) const
+    {
+        const QFontMetricsF metrics(m_bold, &m_device);
+        double height = lineHeight(m_bold);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widths[i] - 2 * mm(kCellPaddingMm), 1e9),
+                                                       Qt::TextWordWrap, columns[i].header);
+            height = std::max(height, bounds.height() + mm(0.5));
+        }
+        return height;
+    }
+
     void captionRow(const QList<ReportColumn> &columns, const QList<double> &widths)
     {
         const double line = lineHeight(m_bold);
         const bool groups = HasGroupCaptions(columns);
-        const double height = line * (groups ? 2 : 1);
+        const double captions = captionHeight(columns, widths);
+        const double height = captions + (groups ? line : 0);
         if (m_painter) {
             m_painter->fillRect(QRectF(m_left, m_y, width(), height), kCaptionBackground);
         }
@@ -196,8 +211,9 @@ private:
                 text(QRectF(x, m_y, span, line), Qt::AlignHCenter | Qt::AlignVCenter, column.group, m_bold);
             }
             const QRectF cell(x + mm(kCellPaddingMm), m_y + (groups ? line : 0), widths[i] - 2 * mm(kCellPaddingMm),
-                              line);
-            text(cell, (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, column.header, m_bold);
+                              captions);
+            text(cell, (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom | Qt::TextWordWrap,
+                 column.header, m_bold);
             x += widths[i];
         }
         m_y += height;
