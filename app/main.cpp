@@ -1,4 +1,5 @@
 #include "ui/common/app_exception.h"
+#include "ui/common/dialog_messages.h"
 #include "app/command_line.h"
 #include "app/main_controller.h"
 #include "ui/main/main_window.h"
@@ -11,34 +12,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace {
-
-// The message boxes of the program: German buttons, one for each kind.
-class DialogMessages final : public UserMessages
-{
-public:
-    void error(const QString &title, const QString &text) override { show(QMessageBox::Critical, title, text); }
-    void information(const QString &title, const QString &text) override { show(QMessageBox::Information, title, text); }
-    void warning(const QString &title, const QString &text) override { show(QMessageBox::Warning, title, text); }
-    bool question(const QString &title, const QString &text) override
-    {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Ja"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("&Nein"));
-        return box.exec() == QMessageBox::Yes;
-    }
-
-private:
-    static void show(QMessageBox::Icon icon, const QString &title, const QString &text)
-    {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
-    }
-};
 
 QString ChooseMainDatabaseFile()
 {

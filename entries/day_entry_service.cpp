@@ -1,5 +1,6 @@
 #include "entries/day_entry_service.h"
 
+#include "accounts/account_row_store.h"
 #include "session/audit_log.h"
 #include "session/session.h"
 #include "calc/time_values.h"
@@ -66,16 +67,15 @@ QVariant dateTimeParameter(double value)
 }
 
 // The columns a save writes, with their values. Keys are the schema's names.
-QVariantMap writtenValues(const StoredDayRow &row)
+QVariantMap writtenValues(const DayRow &row)
 {
-    const DayEntryRow &d = row.day;
-    return {{QStringLiteral("vvon"), d.vvon},         {QStringLiteral("vbis"), d.vbis},
-            {QStringLiteral("vges"), d.vges},         {QStringLiteral("nvon"), d.nvon},
-            {QStringLiteral("nbis"), d.nbis},         {QStringLiteral("nges"), d.nges},
-            {QStringLiteral("avon"), d.avon},         {QStringLiteral("abis"), d.abis},
-            {QStringLiteral("ages"), d.ages},         {QStringLiteral("tges"), d.tges},
-            {QStringLiteral("Notiz"), row.Notiz},     {QStringLiteral("sonntag"), d.sonntag},
-            {QStringLiteral("feiertag"), d.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(d.PDauer)}};
+    return {{QStringLiteral("vvon"), row.vvon},         {QStringLiteral("vbis"), row.vbis},
+            {QStringLiteral("vges"), row.vges},         {QStringLiteral("nvon"), row.nvon},
+            {QStringLiteral("nbis"), row.nbis},         {QStringLiteral("nges"), row.nges},
+            {QStringLiteral("avon"), row.avon},         {QStringLiteral("abis"), row.abis},
+            {QStringLiteral("ages"), row.ages},         {QStringLiteral("tges"), row.tges},
+            {QStringLiteral("Notiz"), row.Notiz},       {QStringLiteral("sonntag"), row.sonntag},
+            {QStringLiteral("feiertag"), row.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(row.PDauer)}};
 }
 
 QString assignmentsOf(const QVariantMap &values)
@@ -84,44 +84,6 @@ QString assignmentsOf(const QVariantMap &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         assignments << it.key() + QStringLiteral("=:") + it.key();
     return assignments.join(QStringLiteral(", "));
-}
-
-int integerOf(const QSqlRecord &record, const char *column)
-{
-    return record.value(QLatin1String(column)).toInt();
-}
-
-QString textOf(const QSqlRecord &record, const char *column)
-{
-    return record.value(QLatin1String(column)).toString();
-}
-
-StoredDayRow rowFromRecord(const QSqlRecord &record)
-{
-    StoredDayRow row;
-    row.lfdnr = integerOf(record, "lfdnr");
-    row.KWoche = integerOf(record, "KWoche");
-    row.AJahr = integerOf(record, "AJahr");
-    row.Notiz = textOf(record, "Notiz");
-    DayEntryRow &d = row.day;
-    d.Tag = integerOf(record, "Tag");
-    d.KTag = integerOf(record, "KTag");
-    d.KMonat = integerOf(record, "KMonat");
-    d.KJahr = integerOf(record, "KJahr");
-    d.vvon = textOf(record, "vvon");
-    d.vbis = textOf(record, "vbis");
-    d.vges = textOf(record, "vges");
-    d.nvon = textOf(record, "nvon");
-    d.nbis = textOf(record, "nbis");
-    d.nges = textOf(record, "nges");
-    d.avon = textOf(record, "avon");
-    d.abis = textOf(record, "abis");
-    d.ages = textOf(record, "ages");
-    d.tges = textOf(record, "tges");
-    d.sonntag = textOf(record, "sonntag");
-    d.feiertag = textOf(record, "feiertag");
-    d.PDauer = StoredDateTimeValue(record.value(QStringLiteral("PDauer"))).value_or(0);
-    return row;
 }
 
 // --- Reaching the shown employee's rows ---------------------------------------------
@@ -139,7 +101,7 @@ SqlConnection &connectionFor(Session &session, const EmployeeData &data, Employe
     return session.tdm->connectionFor(data.connection(table));
 }
 
-QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition, const QVariantMap &values)
+QList<DayRow> loadDayRows(Session &session, const QString &periodCondition, const QVariantMap &values)
 {
     const EmployeeData data = shownEmployeeData(session);
     QString condition = periodCondition;
@@ -147,11 +109,7 @@ QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition
         condition += QStringLiteral(" and Tag <> 500");
     const BoundQuery select =
         data.select(EmployeeTable::DayEntries, condition, values, QStringLiteral("order by lfdnr"));
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
-    QList<StoredDayRow> rows;
-    while (query.next())
-        rows.append(rowFromRecord(query.record()));
-    return rows;
+    return ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries), select);
 }
 
 // The stored row as the database has it, column names and order included.
@@ -184,10 +142,10 @@ QList<DayColumnTexts> columnTexts(const QSqlRecord &stored, const QVariantMap &w
 }
 
 // `EingabenBeforePost`: writes the field audit of the save when a column changed.
-bool writeFieldAudit(Session &session, const QSqlRecord &stored, const StoredDayRow &row, const QVariantMap &written)
+bool writeFieldAudit(Session &session, const QSqlRecord &stored, const DayRow &row, const QVariantMap &written)
 {
     const bool ownRow = session.shown.id == session.user.id;
-    const QStringList lines = DayRowAuditLines(row.day.date(), columnTexts(stored, written), ownRow);
+    const QStringList lines = DayRowAuditLines(row.date(), columnTexts(stored, written), ownRow);
     if (lines.size() <= 1)
         return false;
     WriteLogEntry(session, AuditLogType::TimeEntry, lines, {session.shown.id, session.shown.fullName()});
@@ -216,12 +174,12 @@ QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel chann
 
 // --- Calculated columns ----------------------------------------------------------------
 
-DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSchedule &standardPlan)
+DayRowCalculatedColumns EingabenCalcFields(const DayRow &row, const WeekSchedule &standardPlan)
 {
     DayRowCalculatedColumns columns;
-    columns.Datum = EntryDateLabel(row.day);
-    if (!row.day.isEventRow()) {
-        columns.realdate = row.day.date();
+    columns.Datum = EntryDateLabel(row);
+    if (!row.isEventRow()) {
+        columns.realdate = row.date();
         if (columns.realdate.isValid())
             columns.Soll = standardPlan.dayTarget(Qt::DayOfWeek(columns.realdate.dayOfWeek()));
     }
@@ -231,13 +189,13 @@ DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSc
 
 // --- Reading ------------------------------------------------------------------------------
 
-QList<StoredDayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche)
+QList<DayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche)
 {
     return loadDayRows(session, QStringLiteral("AJahr=:AJahr and kwoche=:kwoche"),
                        {{QStringLiteral("AJahr"), AJahr}, {QStringLiteral("kwoche"), kwoche}});
 }
 
-QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
+QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
 {
     return loadDayRows(session, QStringLiteral("KJahr=:KJahr and kmonat=:kmonat"),
                        {{QStringLiteral("KJahr"), KJahr}, {QStringLiteral("kmonat"), kmonat}});
@@ -262,7 +220,7 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
 
 // --- Context ------------------------------------------------------------------------------
 
-DayContext DayContextFor(const Session &session, const DayEntryRow &row, int planSelection,
+DayContext DayContextFor(const Session &session, const DayRow &row, int planSelection,
                          const QList<DayBreak> &breaks)
 {
     const ShownEmployee &shown = session.shown;
@@ -311,7 +269,7 @@ QStringList DayRowSaveResult::dialogErrors() const
     return textsOf(messages, DayMessage::Channel::ErrorDialog);
 }
 
-DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int planSelection,
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &edited, int planSelection,
                             const AfterDayRowPost &afterPost)
 {
     const EmployeeData data = shownEmployeeData(session);
@@ -320,15 +278,14 @@ DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int pl
     // that cannot be parsed throws here, before anything is written. The
     // event row's break list is empty (its date is the zero date).
     const bool suspended = DayComputationSuspended();
-    const QList<DayBreak> breaks = suspended || edited.day.isEventRow() || !edited.day.date().isValid()
+    const QList<DayBreak> breaks = suspended || edited.isEventRow() || !edited.date().isValid()
                                        ? QList<DayBreak>()
-                                       : LoadDayBreaks(session, edited.day.date());
+                                       : LoadDayBreaks(session, edited.date());
     const DayComputationResult computed =
-        EingabenDSUpdateData(edited.day, DayContextFor(session, edited.day, planSelection, breaks));
+        EingabenDSUpdateData(edited, DayContextFor(session, edited, planSelection, breaks));
 
     DayRowSaveResult result;
-    result.written = edited;
-    result.written.day = computed.row;
+    result.written = computed.row;
     result.messages = computed.messages;
     result.computed = computed.ran;
 
@@ -352,14 +309,14 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
             QStringLiteral("Alt:"), oldNote, QStringLiteral("Neu:"), newNote};
 }
 
-DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &row, const QString &newNote, int planSelection,
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &row, const QString &newNote, int planSelection,
                              const AfterDayRowPost &afterPost)
 {
     // The entry names the shown employee, like every entry of log type 3, so
     // that the console's view of the employee's entries lists it.
-    WriteLogEntry(session, AuditLogType::TimeEntry, DayNoteAuditLines(row.day.date(), row.Notiz, newNote),
+    WriteLogEntry(session, AuditLogType::TimeEntry, DayNoteAuditLines(row.date(), row.Notiz, newNote),
                   {session.shown.id, session.shown.fullName()});
-    StoredDayRow withNote = row;
+    DayRow withNote = row;
     withNote.Notiz = newNote;
     return SaveDayRow(session, withNote, planSelection, afterPost);
 }

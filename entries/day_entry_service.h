@@ -17,19 +17,6 @@ struct Session;
 // through the per-employee rule → `EingabenAfterPost`. Also the calculated
 // columns of the grid and the reading of a period's rows.
 
-// One stored row of `Eingabedaten` (or `ID<n>E`) as the entry grid shows and
-// edits it: the columns of the day computation plus key, period and note.
-// `rdvon`, `rdbis`, `rdges` and `MAID` are neither read nor written here.
-struct StoredDayRow {
-    int lfdnr = 0;  // key; identifies the row to write
-    int KWoche = 0; // week number
-    int AJahr = 0;  // settlement year
-    DayEntryRow day;
-    QString Notiz; // day note
-
-    bool operator==(const StoredDayRow &) const = default;
-};
-
 // --- Calculated columns (`EingabenCalcFields`) --------------------------------
 
 struct DayRowCalculatedColumns {
@@ -44,7 +31,7 @@ struct DayRowCalculatedColumns {
 // The calculated columns of a row; `standardPlan` is the shown employee's
 // standard plan (the `Benutzer` columns `Mo` … `So`), whatever plan the
 // period uses.
-DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSchedule &standardPlan);
+DayRowCalculatedColumns EingabenCalcFields(const DayRow &row, const WeekSchedule &standardPlan);
 
 // --- Reading ------------------------------------------------------------------
 
@@ -52,8 +39,8 @@ DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSc
 // calendar month (`KJahr`, `kmonat`) in `lfdnr` order. Event rows are left
 // out when the employee's working-time rule hides them. In kind 0 the data
 // connection is first opened on the employee's file.
-QList<StoredDayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
-QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
+QList<DayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
+QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
 
 // The shown employee's breaks of one day (`Pausen`, `PDatum` = the day at
 // 00:00) in `ID` order, with start, end and length as times of day.
@@ -68,7 +55,7 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
 // target by the plan rule for the period's plan selection (0 = "Standard",
 // k = plan k of the employee's plan list) and the day's breaks. The event row
 // has no target.
-DayContext DayContextFor(const Session &session, const DayEntryRow &row, int planSelection,
+DayContext DayContextFor(const Session &session, const DayRow &row, int planSelection,
                          const QList<DayBreak> &breaks);
 
 // --- Field audit (`EingabenBeforePost`) -------------------------------------------
@@ -96,7 +83,7 @@ QStringList DayRowAuditLines(const QDate &realdate, const QList<DayColumnTexts> 
 using AfterDayRowPost = std::function<void()>;
 
 struct DayRowSaveResult {
-    StoredDayRow written;       // the row as written
+    DayRow written;             // the row as written
     QList<DayMessage> messages; // rule messages in the order they are shown
     bool computed = true;       // false when the suspend flag kept the computation from running
     bool audited = false;       // whether a field audit entry was written
@@ -114,7 +101,7 @@ struct DayRowSaveResult {
 // grid keeps the row in editing). Database errors are thrown as AppError; an
 // `lfdnr` that names no row of the employee throws before anything is
 // written.
-DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int planSelection,
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &edited, int planSelection,
                             const AfterDayRowPost &afterPost = {});
 
 // --- Day note ("Notizen:") -----------------------------------------------------------
@@ -125,5 +112,5 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
 // Saving the day-note dialog: one audit entry of log type 3 naming the shown
 // employee, with the note's old text (`row.Notiz`) and new text, then the row
 // with the new note is saved by SaveDayRow.
-DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &row, const QString &newNote, int planSelection,
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &row, const QString &newNote, int planSelection,
                              const AfterDayRowPost &afterPost = {});

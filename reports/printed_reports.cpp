@@ -159,14 +159,9 @@ QString DateRangeText(const QDate &from, const QDate &to)
 
 ReportDayRow ReportDayRowOf(const DayRow &row, const AccountEmployee &employee)
 {
-    DayEntryRow entry;
-    entry.Tag = row.Tag;
-    entry.KTag = row.KTag.value_or(0);
-    entry.KMonat = row.KMonat;
-    entry.KJahr = row.KJahr;
     ReportDayRow printed;
     printed.lfdnr = row.lfdnr;
-    printed.Datum = EntryDateLabel(entry);
+    printed.Datum = EntryDateLabel(row);
     printed.vvon = row.vvon;
     printed.vbis = row.vbis;
     printed.vges = row.vges;

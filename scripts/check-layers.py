@@ -4,6 +4,8 @@ folder may not see.
 
 - Widget headers (QtWidgets, QtPrintSupport) only in ui/, app/ and a
   program's main.cpp.
+- A program's main.cpp (app/, setup/) ranks with app/: it puts the
+  program together from every layer.
 - No QtSql header in ui/ (a widget calls a service, never SQL).
 - A folder includes only folders of its own rank or below, and a folder of
   the same rank only when it is the same folder.
@@ -81,6 +83,9 @@ def main():
             if path.startswith("ui/") and (name in sql_headers or header.startswith("QtSql")):
                 faults.append(f"{path}: SQL header <{header}> in a widget file")
         unit = path.rsplit(".", 1)[0]
+        # A program's main() sits above everything it puts together.
+        if os.path.basename(path) == "main.cpp":
+            folder = "app"
         for header in re.findall(r'#include\s*"([^"]+)\.h"', text):
             if header.startswith("tests/"):
                 faults.append(f"{path}: includes test code {header}.h")

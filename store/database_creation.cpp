@@ -86,6 +86,13 @@ void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription 
     }
 }
 
+void SetInitialAdministratorPassword(SqlConnection &main, const QString &passwordHash)
+{
+    // 2000-01-01 lies far enough back for any password age.
+    main.exec(QStringLiteral("Update Benutzer set newpass=?, password=?, PWDate=? where id=?"),
+              {passwordHash, QString(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 1});
+}
+
 void CreateEmbeddedDatabase(const EmbeddedDatabaseRequest &request)
 {
     const QString folder = WithTrailingSeparator(request.folder);
@@ -115,10 +122,7 @@ void CreateEmbeddedDatabase(const EmbeddedDatabaseRequest &request)
             main.open(settings, mainFile, true);
             TransactionGuard transaction(main);
             CreateDescribedTables(main, description, request.confFolder, {}, EmployeeFileTables());
-            // 2000-01-01 lies far enough back for any password age: the
-            // first logon asks for a new password.
-            main.exec(QStringLiteral("Update Benutzer set newpass=?, password=?, PWDate=? where id=?"),
-                      {request.adminPasswordHash, QString(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 1});
+            SetInitialAdministratorPassword(main, request.adminPasswordHash);
             transaction.commit();
         }
         {

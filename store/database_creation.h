@@ -19,6 +19,11 @@ void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription 
                            const QString &confFolder, const QStringList &only = {},
                            const QStringList &except = {});
 
+// Stores the initial password of the administrator (id 1) as `newpass`,
+// empties the older `password` and dates the change far enough back for any
+// password age: the first logon asks for a new password. Throws AppError.
+void SetInitialAdministratorPassword(SqlConnection &main, const QString &passwordHash);
+
 struct EmbeddedDatabaseRequest {
     QString folder;             // where verwaltung.mdb and leer.mdb go
     QString confFolder;         // database.ini and the data files

@@ -145,8 +145,13 @@ public:
         QString connection = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(OdbcConnectionValue(hostPort.host));
         connection += QStringLiteral("PORT=%1;").arg(hostPort.port > 0 ? hostPort.port : 1433);
         connection += QStringLiteral("DATABASE=%1;").arg(OdbcConnectionValue(settings.databaseName));
-        connection += QStringLiteral("UID=%1;PWD=%2;").arg(OdbcConnectionValue(settings.user),
-                                                            OdbcConnectionValue(settings.password));
+        // Without a user name the server is asked to accept the account of
+        // the person running the program (Kerberos through FreeTDS).
+        if (settings.user.isEmpty())
+            connection += QStringLiteral("Trusted_Connection=Yes;");
+        else
+            connection += QStringLiteral("UID=%1;PWD=%2;").arg(OdbcConnectionValue(settings.user),
+                                                                OdbcConnectionValue(settings.password));
         connection += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         db.setDatabaseName(connection);
     }

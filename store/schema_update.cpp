@@ -1,6 +1,7 @@
 #include "store/schema_update.h"
 
 #include "core/app_error.h"
+#include "store/error_log.h"
 #include "store/schema_description.h"
 #include "store/statements.h"
 #include "store/tdm.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,7 +19,7 @@ public:
 
     void add(const QString &error)
     {
-        m_lines << m_now.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QStringLiteral(": ") + error;
+        m_lines << ErrorLogLine(m_now, error);
     }
     const QStringList &lines() const { return m_lines; }
 
@@ -103,11 +103,7 @@ QString writeErrorLog(TDM &tdm, const QStringList &lines)
     const QString folder = tdm.kind() == DatabaseKind::Access ? tdm.settings().databaseFolder
                                                                : QDir::currentPath() + QLatin1Char('/');
     const QString path = folder + QStringLiteral("error.log");
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        file.commit();
-    }
+    WriteErrorLog(path, lines);
     return path;
 }
 

@@ -60,6 +60,15 @@ bool onServer(const ConnectionSettings &server, const QString &sql, QString &err
 
 } // namespace
 
+std::optional<ConnectionSettings> TestMariaDbServer()
+{
+    bool configured = false;
+    const ConnectionSettings server = mariaDbServerFromEnvironment(configured);
+    if (!configured)
+        return std::nullopt;
+    return server;
+}
+
 std::vector<TestEngine> AllTestEngines()
 {
     return {TestEngine::Sqlite, TestEngine::MariaDb};

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 enum class TestEngine { Sqlite, MariaDb };
 
 std::vector<TestEngine> AllTestEngines();
+
+// The MariaDB server named by VELKOR_TEST_MYSQL (no database chosen), or
+// nothing when the variable names none.
+std::optional<ConnectionSettings> TestMariaDbServer();
 std::string TestEngineName(TestEngine engine);
 
 // Name generator for INSTANTIATE_TEST_SUITE_P over TestEngine.
@@ -57,5 +62,16 @@ private:
             if ((scratch).mustFailWhenUnavailable())                                                        \
                 FAIL() << (scratch).unavailableReason().toStdString();                                      \
             GTEST_SKIP() << (scratch).unavailableReason().toStdString();                                    \
+        }                                                                                                   \
+    } while (false)
+
+// Use in SetUp() with TestMariaDbServer(): skips, or fails under CI, when
+// VELKOR_TEST_MYSQL names no server.
+#define VELKOR_REQUIRE_MARIADB_SERVER(server)                                                               \
+    do {                                                                                                    \
+        if (!(server)) {                                                                                    \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                        \
+                FAIL() << "VELKOR_TEST_MYSQL names no MariaDB server";                                      \
+            GTEST_SKIP() << "VELKOR_TEST_MYSQL names no MariaDB server";                                    \
         }                                                                                                   \
     } while (false)

@@ -23,6 +23,5 @@ void OpenWithShippedSchema(const ScratchDatabase &scratch, TDM &tdm, const QStri
     tdm.open(scratch.settings());
     CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(TestConfFolder() + QStringLiteral("database.ini")),
                           TestConfFolder());
-    tdm.verwcon().exec(QStringLiteral("Update Benutzer set newpass=?, PWDate=? where id=?"),
-                       {adminPasswordHash, QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 1});
+    SetInitialAdministratorPassword(tdm.verwcon(), adminPasswordHash);
 }

@@ -33,7 +33,7 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     setFixedSize(420, 300);
 }
 
-std::optional<DayRowSaveResult> DayNoteDialog::run(const StoredDayRow &row, int planSelection,
+std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &row, int planSelection,
                                             const AfterDayRowPost &afterPost)
 {
     m_row = row;

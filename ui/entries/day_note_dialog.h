@@ -23,7 +23,7 @@ public:
     // selection and runs `afterPost` like every save of a row. Returns the
     // result of the save, or nothing when the dialog was cancelled (the
     // row's changes are then dropped).
-    std::optional<DayRowSaveResult> run(const StoredDayRow &row, int planSelection, const AfterDayRowPost &afterPost);
+    std::optional<DayRowSaveResult> run(const DayRow &row, int planSelection, const AfterDayRowPost &afterPost);
 
     QPlainTextEdit *memo() const { return m_memo; }
     QPushButton *saveButton() const { return m_saveButton; }
@@ -40,7 +40,7 @@ private:
     QPlainTextEdit *m_memo;
     QPushButton *m_saveButton;
     QPushButton *m_cancelButton;
-    StoredDayRow m_row;
+    DayRow m_row;
     int m_planSelection = 0;
     AfterDayRowPost m_afterPost;
     std::optional<DayRowSaveResult> m_saved;

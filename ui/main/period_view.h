@@ -92,13 +92,13 @@ private:
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const DayRowSaveResult &result);
-    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &row);
+    std::optional<DayRowSaveResult> saveStoredRow(const DayRow &row);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);
     void requireAccountAccess() const;
     AfterDayRowPost afterPost();
-    QList<StoredDayRow> loadPeriodRows() const;
+    QList<DayRow> loadPeriodRows() const;
     int yearInField() const;
 
     MainWindow &m_window;

@@ -10,6 +10,7 @@
 #include "store/tdm.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/test_schema.h"
 #include "ui/main/group_overview_pages.h"
 #include "ui/main/main_window.h"
@@ -35,16 +36,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
-
-void SaveScreenshot(QWidget &widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QApplication::processEvents();
-    widget.grab().save(folder + QLatin1Char('/') + name);
-}
 
 // The main window with the period view, both group overview pages and the
 // export and print of the current view, for the administrator over groups

@@ -14,8 +14,10 @@
 #include "ui/main/year_grid_model.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,18 +41,6 @@ constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
 // Wednesday of ISO week 12 of 2026 (16 to 22 March).
 const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
 
-// Screenshots of the filled week, the year page and the error panel go here
-// when VELKOR_SCREENSHOT_DIR names a folder.
-void SaveScreenshot(MainWindow &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QApplication::processEvents();
-    window.grab().save(folder + QLatin1Char('/') + name);
-}
-
 // The real main window over a database with the shipped schema; the
 // administrator (id 1) is logged on and shown. The year 2026 does not
 // exist yet, so the first show creates it.
@@ -63,8 +53,6 @@ protected:
         if (!scratch->unavailableReason().isEmpty())
             return;
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [this] { return now; };
     }
 
     // Logs the administrator on, settled weekly (0) or monthly (1).
@@ -74,9 +62,8 @@ protected:
                            QVariantList{settlementKind, 1});
         session.settings = LoadSessionSettings(tdm.verwcon());
         session.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QString(), [this] { return now; });
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
         session.user.Rechte = 2;
         permissions = Permissions::ForSession({2, false}, std::nullopt, EditLimits{});
         LoadEmployeeView(session, QStringLiteral("admin"));
@@ -132,11 +119,10 @@ protected:
 
     QStringList logChanges(int logType)
     {
-        QSqlQuery query = tdm.verwcon().exec(
-            QStringLiteral("SELECT logchanges FROM Log WHERE LogType = ? ORDER BY id"), QVariantList{logType});
         QStringList changes;
-        while (query.next())
-            changes << query.value(0).toString();
+        for (const LogRow &row : ReadLogRows(tdm))
+            if (row.LogType == logType)
+                changes << row.logchanges;
         return changes;
     }
 
@@ -281,7 +267,7 @@ TEST_F(PeriodViewTest, ChoosingADayOfTheShownPeriodChangesNothingAnotherDayMoves
 {
     logOn();
     grid().setCurrentIndex(model().index(4, kVvon));
-    const StoredDayRow friday = model().row(4);
+    const DayRow friday = model().row(4);
 
     emit bar().dayChosen(QDate(2026, 3, 21));
     EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));

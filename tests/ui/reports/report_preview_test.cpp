@@ -2,10 +2,10 @@
 
 #include "reports/printed_reports.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/screenshots.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
@@ -115,11 +115,7 @@ TEST_P(ReportPreviewTest, ShowsThePagesAndSavesThemAsPdf)
     ASSERT_NE(preview.findChild<QToolBar *>(), nullptr);
     EXPECT_TRUE(preview.findChild<QToolBar *>()->actions().contains(preview.savePdfAction()));
 
-    const QString folder = qEnvironmentVariable("VELKOR_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        preview.grab().save(folder + QStringLiteral("/preview-%1.png").arg(QString::fromLatin1(GetParam().name)));
-    }
+    SaveScreenshot(preview, QStringLiteral("preview-%1.png").arg(QString::fromLatin1(GetParam().name)));
 
     // Cancelling the file choice writes nothing.
     preview.setPdfFileChooser([](QWidget *, const QString &) { return QString(); });
