@@ -15,12 +15,12 @@
 // overview reads: creating 10,000 demo employees with a full account year
 // each through the account services takes hours.
 #include "bench/bench_databases.h"
+#include "calc/time_values.h"
 #include "reports/group_overview.h"
 #include "session/permissions.h"
 #include "session/session.h"
 #include "shell/rights_store.h"
 #include "staff/absence_type_loader.h"
-#include "store/database_creation.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -55,16 +55,7 @@ struct OverviewBench {
     {
         if (!database.available())
             return;
-        ConnectionSettings settings = database.settings();
-        const QString conf = DefaultConfFolder();
-        if (engine == BenchDatabase::Engine::Sqlite) {
-            settings.databaseFolder += QStringLiteral("db/");
-            CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
-            tdm.open(settings);
-        } else {
-            tdm.open(settings);
-            CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
-        }
+        OpenWithShippedSchema(database, engine, tdm);
         fill();
         tdm.verwcon().exec(QStringLiteral("Create index ix_bench_daten on Daten (uid, Jahr)"));
         session.tdm = &tdm;
@@ -103,8 +94,7 @@ struct OverviewBench {
             employeeIds << ids.value(0).toInt();
         for (int year : {kYear - 1, kYear})
             for (int id : employeeIds)
-                ExecAll(record, {id, year, QStringLiteral("%1.%2").arg(id % 40, 2, 10, QLatin1Char('0')).arg(id % 60, 2, 10, QLatin1Char('0')),
-                                 1 + id % 3, QStringLiteral("30"), QStringLiteral("2.5"), QString::number(id % 25),
+                ExecAll(record, {id, year, MinutesToTime(id % 2400), 1 + id % 3, QStringLiteral("30"), QStringLiteral("2.5"), QString::number(id % 25),
                                  QString::number(id % 7), QStringLiteral("1")});
         db.commit();
     }

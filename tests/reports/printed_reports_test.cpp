@@ -4,6 +4,7 @@
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
+#include "tests/reports/report_samples.h"
 #include "tests/reports/reports_fixture.h"
 
 #include <QProcess>
@@ -71,92 +72,6 @@ bool HasLineWith(const QString &text, const QStringList &parts)
     return false;
 }
 
-const QDateTime kPrintedAt(QDate(2026, 3, 20), QTime(14, 5));
-
-// ------------------------------------------------------------ fixtures
-
-ReportHeader MusterHeader(bool monthly = false)
-{
-    ReportHeader header;
-    header.Nachname = QStringLiteral("Muster");
-    header.Vorname = QStringLiteral("Max");
-    header.Arbeitszeitraum = monthly ? QStringLiteral("monatlich") : QStringLiteral("wöchentlich");
-    header.Arbeitszeit = QStringLiteral("40.00");
-    header.AnzeigeAbrechnung = monthly ? QStringLiteral("Monat") : QStringLiteral("Woche");
-    header.Datumszeitraum = DateRangeText(QDate(2026, 3, 16), QDate(2026, 3, 22));
-    header.Zeitraum = QStringLiteral("KW: 12");
-    return header;
-}
-
-// Week 12 of 2026: 37 h 5 min against 40 h.
-QList<ReportDayRow> ShortWeek()
-{
-    const QStringList totals{"07.30", "07.30", "07.15", "07.20", "07.30", "", ""};
-    const QStringList names{"Mo-16.3.2026", "Di-17.3.2026", "Mi-18.3.2026", "Do-19.3.2026",
-                            "Fr-20.3.2026", "Sa-21.3.2026", "So-22.3.2026"};
-    QList<ReportDayRow> rows;
-    for (int i = 0; i < 7; ++i) {
-        ReportDayRow row;
-        row.lfdnr = i + 1;
-        row.Datum = names[i];
-        if (!totals[i].isEmpty()) {
-            row.vvon = QStringLiteral("08.00");
-            row.vbis = QStringLiteral("12.00");
-            row.vges = QStringLiteral("04.00");
-            row.nvon = QStringLiteral("12.30");
-            row.nbis = QStringLiteral("16.00");
-            row.nges = MinutesToTime(TimeToMinutes(totals[i]) - 240);
-            row.tges = totals[i];
-            row.Soll = QStringLiteral("08.00");
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
-QList<SettlementRow> WeeklyYear()
-{
-    QList<SettlementRow> rows;
-    SettlementRow carry;
-    carry.Jahr = 2026;
-    carry.Zeit = QStringLiteral("03.00");
-    carry.KStand = QStringLiteral("03.00");
-    carry.erledigt = true;
-    rows.append(carry);
-    for (int week = 1; week <= 53; ++week) {
-        SettlementRow row;
-        row.Jahr = 2026;
-        row.Woche = week;
-        if (week <= 11) {
-            row.erledigt = true;
-            row.Abrechnungszeit = QStringLiteral("40.00");
-            row.getArbeitszeit = QStringLiteral("41.00");
-            row.Zeit = QStringLiteral("01.00");
-            row.KStand = QStringLiteral("%1.00").arg(3 + week, 2, 10, QLatin1Char('0'));
-        }
-        if (week == 7)
-            row.Begruendung = QStringLiteral("Inventur");
-        rows.append(row);
-    }
-    SettlementRow paidOut;
-    paidOut.Jahr = 2026;
-    paidOut.Woche = paidOut.Monat = kPaidOutPosition;
-    paidOut.Zeit = QStringLiteral("05.00");
-    rows.append(paidOut);
-    return rows;
-}
-
-QList<SettlementRow> MonthlyYear()
-{
-    QList<SettlementRow> rows;
-    for (int month = 1; month <= 12; ++month) {
-        SettlementRow row;
-        row.Jahr = 2026;
-        row.Monat = month;
-        rows.append(row);
-    }
-    return rows;
-}
 
 // --------------------------------------------------- reports as documents
 
@@ -198,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     SixReports, ReportDocumentTest,
     ::testing::Values(
         DocumentCase{"PeriodOverview",
-                     [] { return PeriodOverviewReport(MusterHeader(), ShortWeek(), {"37.05", "40.00", "-02.55"}); },
+                     [] { return PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"37.05", "40.00", "-02.55"}); },
                      false, 1, "Zeitraumübersicht",
                      {{"Allgemeine Daten:"}, {"Name:", "Muster"}, {"Vorname:", "Max"},
                       {"Arbeitszeitraum:", "wöchentlich"}, {"Arbeitszeit:", "40.00"},
@@ -210,16 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Gesamt:", "37.05"}, {"./. vereinb. Arbeitszeit:", "40.00"}, {"Abweichung:", "-02.55"}}},
         DocumentCase{"VariablePeriodOverview",
                      [] {
-                         return VariablePeriodReport(MusterHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
-                                                     ShortWeek(), {"37.05", "40.00", "-02.55"}, false);
+                         return VariablePeriodReport(SampleHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
+                                                     SampleShortWeek(), {"37.05", "40.00", "-02.55"}, false);
                      },
                      false, 1, "Zeitraumübersicht",
                      {{"Name:", "Muster"}, {"Zeitraum:", "Von: 16.03.2026", "Bis:22.03.2026"},
                       {"Di-17.3.2026", "07.30"}, {"Gesamt:", "37.05"}}},
         DocumentCase{"Comparison",
                      [] {
-                         return VariablePeriodReport(MusterHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
-                                                     ShortWeek(), {"37.05", "40.00", "-02.55"}, true);
+                         return VariablePeriodReport(SampleHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
+                                                     SampleShortWeek(), {"37.05", "40.00", "-02.55"}, true);
                      },
                      false, 1, "Zeitraumübersicht Soll - Ist Vergleich",
                      {{"Vormittags", "Nachmittags", "Abends", "Ist", "Soll"},
@@ -227,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Abweichung vom Soll:", "-02.55"}}},
         DocumentCase{"YearOverview",
                      [] {
-                         return YearOverviewReport(MusterHeader(), WeeklyYear(), SettlementKind::Weekly,
+                         return YearOverviewReport(SampleHeader(), SampleWeeklyYear(), SettlementKind::Weekly,
                                                    {{"Urlaubsanspruch:", "32.5", false},
                                                     {"gen. Urlaub:", "10", false},
                                                     {"Resturlaub", "22.5", true},
@@ -241,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"53"}, {"60", "05.00"}, {"Abwesenheiten"}, {"Bezeichnung", "Tage"},
                       {"Urlaubsanspruch:", "32.5"}, {"Resturlaub", "22.5"}, {"Krank", "3"}}},
         DocumentCase{"VariableYearOverviewMonthly",
-                     [] { return VariableYearOverviewReport(MusterHeader(true), MonthlyYear(), SettlementKind::Monthly); },
+                     [] { return VariableYearOverviewReport(SampleHeader(true), SampleMonthlyYear(), SettlementKind::Monthly); },
                      true, 1, "Jahresübersicht",
                      {{"Arbeitszeitraum:", "monatlich"}, {"Monat", "vereinb. Arbeitszeit"}, {"1"}, {"12"}}},
         DocumentCase{"GroupOverview",
@@ -262,7 +177,7 @@ TEST(YearOverviewDocument, WithoutTheAbsenceListTheSecondPageHasNoRows)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("jahr.pdf"));
-    WriteReportPdf(YearOverviewReport(MusterHeader(), MonthlyYear().mid(0, 3), SettlementKind::Monthly, {}), path,
+    WriteReportPdf(YearOverviewReport(SampleHeader(), SampleMonthlyYear().mid(0, 3), SettlementKind::Monthly, {}), path,
                    kPrintedAt);
     const PdfFacts pdf = ReadPdf(path);
     ASSERT_EQ(pdf.pages, 2);

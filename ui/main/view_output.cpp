@@ -207,32 +207,31 @@ void ViewOutput::printOlderGroupOverview()
     });
 }
 
-void ViewOutput::printPeriodOverview()
+void ViewOutput::forShownEmployee(const char *locationCode, const std::function<void(const AccountEmployee &)> &print)
 {
-    RunGuarded(kHandlerCode, [&] {
+    RunGuarded(locationCode, [&] {
         if (!m_session.shown.isShown())
             return;
-        RunShowingFailures([&] {
-            const AccountEmployee employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
-            const Period &period = m_periodView.shownPeriod();
-            const PeriodReportData data = LoadPeriodReport(m_session, m_permissions, employee, period);
-            present(PeriodOverviewReport(ReportHeaderOf(employee, period), data.rows, data.sums), employee.fullName());
-        });
+        RunShowingFailures([&] { print(ReadAccountEmployee(*m_session.tdm, m_session.shown.id)); });
+    });
+}
+
+void ViewOutput::printPeriodOverview()
+{
+    forShownEmployee(kHandlerCode, [this](const AccountEmployee &employee) {
+        const Period &period = m_periodView.shownPeriod();
+        const PeriodReportData data = LoadPeriodReport(m_session, m_permissions, employee, period);
+        present(PeriodOverviewReport(ReportHeaderOf(employee, period), data.rows, data.sums), employee.fullName());
     });
 }
 
 void ViewOutput::printYearOverview()
 {
-    RunGuarded(kYearPrintCode, [&] {
-        if (!m_session.shown.isShown())
-            return;
-        RunShowingFailures([&] {
-            const AccountEmployee employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
-            const YearReportData data = LoadYearReport(m_session, m_permissions, employee, m_periodView.shownYear());
-            present(YearOverviewReport(ReportHeaderOf(employee, m_periodView.shownPeriod()), data.rows,
-                                       employee.settlementKind, data.absences),
-                    employee.fullName());
-        });
+    forShownEmployee(kYearPrintCode, [this](const AccountEmployee &employee) {
+        const YearReportData data = LoadYearReport(m_session, m_permissions, employee, m_periodView.shownYear());
+        present(YearOverviewReport(ReportHeaderOf(employee, m_periodView.shownPeriod()), data.rows,
+                                   employee.settlementKind, data.absences),
+                employee.fullName());
     });
 }
 
@@ -249,24 +248,14 @@ VariablePrintDialog *ViewOutput::variableDialog(bool dates)
 
 void ViewOutput::printVariablePeriodOverview()
 {
-    RunGuarded(kHandlerCode, [&] {
-        if (!m_session.shown.isShown())
-            return;
-        RunShowingFailures([&] {
-            const AccountEmployee employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
-            variableDialog(true)->execFor(employee, m_periodView.shownPeriod());
-        });
+    forShownEmployee(kHandlerCode, [this](const AccountEmployee &employee) {
+        variableDialog(true)->execFor(employee, m_periodView.shownPeriod());
     });
 }
 
 void ViewOutput::printVariableYearOverview()
 {
-    RunGuarded(kHandlerCode, [&] {
-        if (!m_session.shown.isShown())
-            return;
-        RunShowingFailures([&] {
-            const AccountEmployee employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
-            variableDialog(false)->execFor(employee, m_periodView.shownPeriod());
-        });
+    forShownEmployee(kHandlerCode, [this](const AccountEmployee &employee) {
+        variableDialog(false)->execFor(employee, m_periodView.shownPeriod());
     });
 }

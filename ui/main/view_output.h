@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+struct AccountEmployee;
 class GroupOverviewView;
 class MainWindow;
 class PeriodView;
@@ -66,6 +67,9 @@ private:
     std::optional<TextGrid> gridOfPage(int page) const;
     TextGrid groupOverviewExportGrid() const;
     void printOlderGroupOverview();
+    // Runs a print of the shown employee's account, guarded, with the
+    // failures shown; nothing while no employee is shown.
+    void forShownEmployee(const char *locationCode, const std::function<void(const AccountEmployee &)> &print);
     void present(const ReportDocument &document, const QString &subject);
 
     MainWindow &m_window;

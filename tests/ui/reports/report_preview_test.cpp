@@ -1,6 +1,7 @@
 #include "ui/reports/report_preview.h"
 
 #include "reports/printed_reports.h"
+#include "tests/reports/report_samples.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/screenshots.h"
 
@@ -18,56 +19,7 @@
 
 namespace {
 
-const QDateTime kPrintedAt(QDate(2026, 3, 20), QTime(14, 5));
-
-ReportHeader Header()
-{
-    ReportHeader header;
-    header.Nachname = QStringLiteral("Muster");
-    header.Vorname = QStringLiteral("Max");
-    header.Arbeitszeitraum = QStringLiteral("wöchentlich");
-    header.Arbeitszeit = QStringLiteral("40.00");
-    header.AnzeigeAbrechnung = QStringLiteral("Woche");
-    header.Datumszeitraum = DateRangeText(QDate(2026, 3, 16), QDate(2026, 3, 22));
-    header.Zeitraum = QStringLiteral("KW: 12");
-    return header;
-}
-
-QList<ReportDayRow> Week()
-{
-    QList<ReportDayRow> rows;
-    const QStringList days{"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    for (int i = 0; i < 7; ++i) {
-        ReportDayRow row;
-        row.lfdnr = i + 1;
-        row.Datum = days[i] + QStringLiteral("-%1.3.2026").arg(16 + i);
-        if (i < 5) {
-            row.vvon = QStringLiteral("08.00");
-            row.vbis = QStringLiteral("12.00");
-            row.vges = QStringLiteral("04.00");
-            row.nvon = QStringLiteral("12.30");
-            row.nbis = QStringLiteral("16.15");
-            row.nges = QStringLiteral("03.45");
-            row.tges = QStringLiteral("07.45");
-            row.Soll = QStringLiteral("08.00");
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
-QList<SettlementRow> Year()
-{
-    QList<SettlementRow> rows;
-    for (int week = 0; week <= 53; ++week) {
-        SettlementRow row;
-        row.Jahr = 2026;
-        row.Woche = week;
-        row.Zeit = week <= 11 ? QStringLiteral("01.00") : QString();
-        rows.append(row);
-    }
-    return rows;
-}
+const PeriodSums kShortWeekSums{"37.05", "40.00", "-02.55"};
 
 struct PreviewCase {
     const char *name;
@@ -129,25 +81,29 @@ TEST_P(ReportPreviewTest, ShowsThePagesAndSavesThemAsPdf)
 INSTANTIATE_TEST_SUITE_P(
     SixReports, ReportPreviewTest,
     ::testing::Values(
-        PreviewCase{"Zeitraumuebersicht", [] { return PeriodOverviewReport(Header(), Week(), {"38.45", "40.00", "-01.15"}); }},
+        PreviewCase{"Zeitraumuebersicht",
+                    [] { return PeriodOverviewReport(SampleHeader(), SampleShortWeek(), kShortWeekSums); }},
         PreviewCase{"varZeitraumuebersicht",
                     [] {
-                        return VariablePeriodReport(Header(), QDate(2026, 3, 16), QDate(2026, 3, 22), Week(),
-                                                    {"38.45", "40.00", "-01.15"}, false);
+                        return VariablePeriodReport(SampleHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
+                                                    SampleShortWeek(), {"37.05", "40.00", "-02.55"}, false);
                     }},
         PreviewCase{"Vergleich",
                     [] {
-                        return VariablePeriodReport(Header(), QDate(2026, 3, 16), QDate(2026, 3, 22), Week(),
-                                                    {"38.45", "40.00", "-01.15"}, true);
+                        return VariablePeriodReport(SampleHeader(), QDate(2026, 3, 16), QDate(2026, 3, 22),
+                                                    SampleShortWeek(), {"37.05", "40.00", "-02.55"}, true);
                     }},
         PreviewCase{"Jahresuebersicht",
                     [] {
-                        return YearOverviewReport(Header(), Year(), SettlementKind::Weekly,
+                        return YearOverviewReport(SampleHeader(), SampleWeeklyYear(), SettlementKind::Weekly,
                                                   {{"Urlaubsanspruch:", "30", false}, {"gen. Urlaub:", "4", false},
                                                    {"Resturlaub", "26", true}});
                     }},
         PreviewCase{"varJahresuebersicht",
-                    [] { return VariableYearOverviewReport(Header(), Year().mid(50), SettlementKind::Weekly); }},
+                    [] {
+                        return VariableYearOverviewReport(SampleHeader(), SampleWeeklyYear().mid(50),
+                                                          SettlementKind::Weekly);
+                    }},
         PreviewCase{"Gruppenuebersicht",
                     [] {
                         return GroupOverviewReport(QStringLiteral("Nord"),
