@@ -23,6 +23,11 @@
 #include "shell/update_check.h"
 #include "ui/main/window_layout.h"
 #include "ui/entries/working_time_rule_dialogs.h"
+#include "ui/entries/surcharge_dialogs.h"
+#include "ui/shell/admin_console_page.h"
+#include "ui/shell/settings_dialog.h"
+#include "ui/staff/absence_types_dialog.h"
+#include "entries/surcharge_service.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
 
@@ -30,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLayout>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -86,7 +92,7 @@ constexpr Command kCommandsNotYetAvailable[] = {
     Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
     Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
     Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::OtherSettings,    Command::Surcharges,         Command::AbsenceTypes,
+    Command::DeleteGroups,
 };
 
 } // namespace
@@ -111,6 +117,10 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
     m_groupOverview = std::make_unique<GroupOverviewView>(m_window, m_session, m_permissions, *m_periodView);
     m_viewOutput =
         std::make_unique<ViewOutput>(m_window, m_session, m_permissions, *m_periodView, *m_groupOverview);
+    QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
+    m_adminConsole = new AdminConsolePage(m_session, m_permissions, ReadConsoleTruthColumns(m_environment.confFolder),
+                                          administration);
+    administration->layout()->addWidget(m_adminConsole);
     connectCommands();
 }
 
@@ -306,10 +316,36 @@ void MainController::connectCommands()
         runModal([this] {
             if (!m_holidays) {
                 m_holidayEditor = std::make_unique<HolidayDialog>(m_session, &m_window);
-                m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
-                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, *m_listName, &m_window);
+                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, listNameDialog(), &m_window);
             }
             m_holidays->exec();
+        });
+    });
+    connectCommand(Command::Surcharges, "001000000", [this] {
+        runModal([this] {
+            if (!m_surcharges) {
+                m_surchargeEditor = std::make_unique<SurchargeDialog>(m_session, m_permissions, &m_window);
+                m_surcharges = std::make_unique<SurchargeListsDialog>(m_session, m_permissions, *m_surchargeEditor,
+                                                                      listNameDialog(), &m_window);
+            }
+            m_surcharges->execChecked();
+            RefreshShownEmployeeSurcharges(m_session);
+        });
+    });
+    connectCommand(Command::AbsenceTypes, "001000000", [this] {
+        runModal([this] {
+            if (!m_absenceTypes)
+                m_absenceTypes = std::make_unique<AbsenceTypesDialog>(m_session, m_permissions, &m_window);
+            if (m_absenceTypes->execChecked())
+                absenceTypesChanged();
+        });
+    });
+    connectCommand(Command::OtherSettings, "001000000", [this] {
+        runModal([this] {
+            if (!m_settingsDialog)
+                m_settingsDialog = std::make_unique<SettingsDialog>(m_session, m_permissions, &m_window);
+            if (const std::optional<SettingsEffects> effects = m_settingsDialog->execChecked())
+                settingsChanged(*effects);
         });
     });
     // "&Rechte" shows its list directly, without the blank page.
@@ -361,6 +397,35 @@ void MainController::connectOutputCommands()
             });
         });
     }
+}
+
+ListNameDialog &MainController::listNameDialog()
+{
+    if (!m_listName)
+        m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
+    return *m_listName;
+}
+
+// The absence types were saved and reloaded: the legend, the grid's
+// characters and the group overview's columns follow at once; the year page
+// lists them when it is shown next.
+void MainController::absenceTypesChanged()
+{
+    showAbsenceTypes();
+    m_periodView->applySessionValues();
+    m_groupOverview->rebuildColumns();
+}
+
+// What the settings dialog changed takes effect at once.
+void MainController::settingsChanged(const SettingsEffects &effects)
+{
+    if (effects.autologoffChanged) {
+        m_idle->setMinutes(m_session.settings.autologoff);
+        m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
+        m_idle->restart();
+    }
+    m_permissions.setEditLimits(effects.applyTo(m_permissions.editLimits()));
+    m_periodView->applySessionValues();
 }
 
 void MainController::chooseDesign(int design)

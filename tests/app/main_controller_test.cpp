@@ -1,212 +1,8 @@
-#include "app/main_controller.h"
-
-#include "ui/main/entry_grid_model.h"
-#include "ui/main/entry_grid_view.h"
-#include "ui/main/info_panels.h"
-#include "ui/main/logon_panel.h"
-#include "ui/main/main_window.h"
-#include "shell/passwords.h"
-#include "ui/main/period_bar.h"
-#include "ui/main/period_view.h"
-#include "ui/main/ribbon.h"
-#include "ui/main/year_grid_model.h"
-#include "ui/main/group_overview_pages.h"
-#include "ui/main/group_overview_view.h"
-#include "ui/main/view_output.h"
-#include "store/sql_connection.h"
-#include "store/tdm.h"
-#include "tests/support/recording_messages.h"
-#include "tests/support/test_schema.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QFile>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
-#include <gtest/gtest.h>
-
-#include <map>
+#include "tests/app/main_controller_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Columns of the entry grid.
-constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNbis = 7, kTges = 13;
-
-// Wednesday of ISO week 12 of 2026 (16 to 22 March).
-const QDateTime kNow(QDate(2026, 3, 18), QTime(10, 0));
-
-const QString kAdminPassword = QStringLiteral("Admin-Geheim-1");
-const QString kPassword = QStringLiteral("Richtig-42");
-const QString kNobodyStatus = QStringLiteral("   Angemeldeter Benutzer: (Niemand)");
-
-// Strong hashes are slow on purpose; each password is hashed once per run.
-const QString &StrongHashOf(const QString &password)
-{
-    static std::map<QString, QString> hashes;
-    auto it = hashes.find(password);
-    if (it == hashes.end())
-        it = hashes.emplace(password, StrongPasswordHash(password)).first;
-    return it->second;
-}
-
-// Lets the event loop run until the condition holds; gives up after a
-// generous bound so that a fault cannot hang the run.
-bool ProcessEventsUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10s);
-    while (!condition() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
-}
-
-// Sees the close event of the main window.
-class CloseWatcher : public QObject
-{
-public:
-    bool closeSeen = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close)
-            closeSeen = true;
-        return false;
-    }
-};
-
-// The real main window and controller, started as the program starts them,
-// over a database with the shipped schema. The administrator ("admin",
-// id 1) has kAdminPassword; the test adds further users before start().
-class MainControllerTest : public ::testing::TestWithParam<TestEngine>
-{
-protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDatabase>(GetParam());
-        VELKOR_REQUIRE_ENGINE(*scratch);
-        OpenWithShippedSchema(*scratch, setupTdm, StrongHashOf(kAdminPassword));
-        setupTdm.verwcon().exec(QStringLiteral("Update Benutzer set vorname=?, PWDate=? where id=?"),
-                                {QStringLiteral("Anna"), kNow, 1});
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        window.reset();
-    }
-
-    // A user with kPassword and a fresh password date. The embedded kind
-    // gets the employee file a new employee has.
-    int addUser(const QString &userid, int rechte)
-    {
-        setupTdm.verwcon().exec(
-            QStringLiteral("Insert into Benutzer (userid, nachname, vorname, Rechte, allgroups, newpass, password, "
-                           "PWDate, logoncount, Arbeitszeit, arbeitszeitl, aufschlagl, feiertagl) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {userid, QStringLiteral("Müller"), QStringLiteral("Maria"), rechte, false, StrongHashOf(kPassword),
-             QString(), kNow, 0, QStringLiteral("40.00"), 1, 1, 1});
-        if (GetParam() == TestEngine::Sqlite && !QFile::exists(setupTdm.employeeFile(userid)))
-            EXPECT_TRUE(QFile::copy(setupTdm.templateFile(), setupTdm.employeeFile(userid)));
-        QSqlQuery query = setupTdm.verwcon().exec(QStringLiteral("Select id from Benutzer where userid=?"), {userid});
-        return FirstValue(query).toInt();
-    }
-
-    // One value of the settings row, before start().
-    void setConfig(const QString &column, const QVariant &value)
-    {
-        setupTdm.verwcon().exec(QStringLiteral("Update config set %1=?").arg(column), {value});
-    }
-
-    // As the program starts: machine and user settings files, prepare(),
-    // show, first show. The controller opens its own connections.
-    void start()
-    {
-        setupTdm.close();
-        machine = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/machine.ini"));
-        user = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/user.ini"));
-        if (GetParam() == TestEngine::Sqlite) {
-            machine->setInteger(QStringLiteral("DBSource"), 0);
-            machine->setValue(QStringLiteral("DBPath600"), scratch->folder() + QStringLiteral("db/"));
-        } else {
-            machine->setInteger(QStringLiteral("DBSource"), 2);
-            machine->setValue(QStringLiteral("MySQLServer"), scratch->settings().server);
-            machine->setValue(QStringLiteral("MySQLDBUser"), scratch->settings().user);
-            machine->setValue(QStringLiteral("MySQLDBPass"), scratch->settings().password);
-            machine->setValue(QStringLiteral("MySQLDBName"), scratch->settings().databaseName);
-        }
-        window = std::make_unique<MainWindow>();
-        window->installEventFilter(&closeWatcher);
-        controller = std::make_unique<MainController>(
-            *window, StartEnvironment{machine.get(), [] { return QString(); }, TestConfFolder()}, *user);
-        controller->session().now = [] { return kNow; };
-        controller->prepare();
-        window->resize(1280, 800);
-        window->show();
-        controller->firstShow();
-        QApplication::processEvents();
-    }
-
-    SqlConnection &main() { return controller->tdm().verwcon(); }
-    LogonPanel &panel() { return *window->logonPanel(); }
-    QAction &action(const char *name) { return *window->actionByName(QString::fromLatin1(name)); }
-
-    static void typeText(QWidget &target, const QString &text)
-    {
-        for (const QChar c : text) {
-            const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&target, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&target, &release);
-        }
-    }
-
-    // A key press that changes nothing but counts as activity.
-    void pressShift()
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
-        QApplication::sendEvent(window.get(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &release);
-    }
-
-    // Types both fields of the logon panel and presses "&Anmelden".
-    void logOnAs(const QString &userid, const QString &password)
-    {
-        panel().userIdEdit()->clear();
-        panel().passwordEdit()->clear();
-        typeText(*panel().userIdEdit(), userid);
-        typeText(*panel().passwordEdit(), password);
-        panel().logonButton()->click();
-        QApplication::processEvents();
-    }
-
-    QString messagesSeen() const { return recorded.texts().join(QLatin1Char('|')); }
-
-    RecordingMessages recorded;
-    std::unique_ptr<ScratchDatabase> scratch;
-    TDM setupTdm;
-    QTemporaryDir settingsDir;
-    std::unique_ptr<SettingsFile> machine;
-    std::unique_ptr<SettingsFile> user;
-    CloseWatcher closeWatcher;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<MainController> controller;
-};
 
 // ------------------------------------------------------------ logon and log-off
 
@@ -454,40 +250,23 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
     PeriodView &view = *controller->periodView();
     EntryGridModel &model = *view.entryModel();
-    EntryGridView &grid = *window->entryGrid();
     ASSERT_EQ(model.rowCount(), 7);
     EXPECT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
 
-    auto editor = [&] { return grid.viewport()->findChild<QLineEdit *>(); };
-    auto typeAndEnter = [&](int row, int column, const QString &text) {
-        grid.setCurrentIndex(model.index(row, column));
-        for (const QChar c : text) {
-            QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid;
-            const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-        }
-        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid;
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QApplication::processEvents();
-    };
-    auto cell = [&](int row, int column) { return model.data(model.index(row, column)).toString(); };
-
     for (int row = 0; row < 5; ++row) {
-        typeAndEnter(row, kVvon, QStringLiteral("8"));
-        typeAndEnter(row, kVbis, QStringLiteral("12"));
+        typeIntoCell(row, kVvon, QStringLiteral("8"));
+        typeIntoCell(row, kVbis, QStringLiteral("12"));
         if (row == 4)
             break;
-        typeAndEnter(row, kNvon, QStringLiteral("12,3"));
-        typeAndEnter(row, kNbis, QStringLiteral("16,3"));
+        typeIntoCell(row, kNvon, QStringLiteral("12,3"));
+        typeIntoCell(row, kNbis, QStringLiteral("16,3"));
     }
 
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(cell(row, kVges), QStringLiteral("04.00")) << row;
-        EXPECT_EQ(cell(row, kTges), QStringLiteral("08.00")) << row;
+        EXPECT_EQ(entryCell(row, kVges), QStringLiteral("04.00")) << row;
+        EXPECT_EQ(entryCell(row, kTges), QStringLiteral("08.00")) << row;
     }
-    EXPECT_EQ(cell(4, kTges), QStringLiteral("04.00"));
+    EXPECT_EQ(entryCell(4, kTges), QStringLiteral("04.00"));
     EXPECT_EQ(window->periodTotals()->actualTime(), QStringLiteral("36.00"));
     EXPECT_EQ(window->periodTotals()->targetTime(), QStringLiteral("40.00"));
     EXPECT_EQ(window->periodTotals()->difference(), QStringLiteral("-04.00"));
@@ -511,54 +290,6 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     ASSERT_GE(week12, 0);
     EXPECT_EQ(view.yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view.yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
-}
-
-// ------------------------------------------------------------ reports and export
-
-TEST_P(MainControllerTest, PrintMenuExportAndOverviewAreWiredForTheLoggedOnUser)
-{
-    const int employee = addUser(QStringLiteral("mmueller"), 0);
-    start();
-    logOnAs(QStringLiteral("admin"), kAdminPassword);
-    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
-    QList<ReportDocument> presented;
-    controller->viewOutput()->setReportPresenter(
-        [&](const ReportDocument &document, const QString &) { presented << document; });
-
-    action("actionPrintCurrentPeriodOverview").trigger();
-    action("actionPrintCurrentYearOverview").trigger();
-    window->showGridPage(MainWindow::YearPage);
-    action("actionPrintView").trigger();
-    ASSERT_EQ(presented.size(), 3) << messagesSeen().toStdString();
-    EXPECT_EQ(presented[0].name, QStringLiteral("rpt_Zeitraumuebersicht"));
-    EXPECT_EQ(presented[1].name, QStringLiteral("RPT_Jahresuebersicht"));
-    EXPECT_EQ(presented[2].name, QStringLiteral("RPT_Jahresuebersicht"));
-    EXPECT_EQ(window->currentGridPage(), MainWindow::YearPage) << "the page shown before the print comes back";
-
-    // The overview's choice was filled at logon; "E" exports its page.
-    window->showGridPage(MainWindow::GroupOverviewPage);
-    QComboBox *group = window->groupOverviewPage()->groupBox();
-    EXPECT_EQ(group->itemText(0), QStringLiteral("Alle Gruppen"));
-    window->groupOverviewPage()->refreshButton()->click();
-    EXPECT_EQ(controller->groupOverview()->model()->rowCount(), 2);
-    QTemporaryDir exportDir;
-    controller->viewOutput()->setExportFileChooser([&](QWidget *, const QString &) {
-        return std::optional<ViewOutput::ExportTarget>({exportDir.filePath(QStringLiteral("gruppe")), ExportFormat::Html});
-    });
-    action("actionExport").trigger();
-    QFile exported(exportDir.filePath(QStringLiteral("gruppe.html")));
-    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("<td>Müller, Maria</td>")));
-
-    // An employee has no print of the group overview and no overview page.
-    action("actionLogoff").trigger();
-    logOnAs(QStringLiteral("mmueller"), kPassword);
-    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
-    EXPECT_FALSE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
-    action("actionPrintCurrentPeriodOverview").trigger();
-    ASSERT_EQ(presented.size(), 4);
-    EXPECT_EQ(presented[3].sections.first().headerFields.first().value, QStringLiteral("Müller"));
-    EXPECT_EQ(controller->session().shown.id, employee);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainControllerTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

@@ -203,14 +203,30 @@ void PeriodView::showEmployee()
         general->setLastName(m_employee.nachname);
         general->setFirstName(m_employee.vorname);
         general->setWorkingTime(m_employee.Arbeitszeit);
-        m_entryModel->setColours(EntryGridColoursFrom(m_session.settings));
-        m_window.entryGrid()->setSumColumnColour(m_entryModel->colours().sum);
-        m_delegate->setAllowedCharacters(AllowedEntryCharacters(m_session.absenceTypes));
+        applyGridValues();
         m_window.yearField()->clear();
 
         const QDate today = m_session.today();
         selectPeriod(today);
         refreshEntryView(today);
+    });
+}
+
+void PeriodView::applyGridValues()
+{
+    m_entryModel->setColours(EntryGridColoursFrom(m_session.settings));
+    m_window.entryGrid()->setSumColumnColour(m_entryModel->colours().sum);
+    m_delegate->setAllowedCharacters(AllowedEntryCharacters(m_session.absenceTypes));
+}
+
+void PeriodView::applySessionValues()
+{
+    RunGuarded(kHandlerCode, [this] {
+        applyGridValues();
+        if (!m_employee.id)
+            return;
+        showBalance();
+        recomputeTotals();
     });
 }
 

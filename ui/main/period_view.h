@@ -51,6 +51,10 @@ public:
     void showEmployee();
     // Log-off: nothing shown any more.
     void clear();
+    // After the settings or the absence types changed: the grid's colours and
+    // accepted characters, and for a shown employee the balance colours and
+    // the period's totals, follow the session at once.
+    void applySessionValues();
 
     const Period &shownPeriod() const { return m_period; }
     int shownYear() const { return m_shownYear; }
@@ -78,6 +82,7 @@ public:
 
 private:
     void connectWidgets();
+    void applyGridValues();
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
