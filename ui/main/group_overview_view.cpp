@@ -11,7 +11,6 @@
 #include "ui/main/period_view.h"
 
 #include <QComboBox>
-#include <exception>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +19,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <exception>
 
 namespace {
 
