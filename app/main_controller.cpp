@@ -106,9 +106,6 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
     m_eventFilter->setActivityHandler([this] { m_idle->restart(); });
     qApp->installEventFilter(m_eventFilter.get());
     m_window.installEventFilter(this);
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &m_window);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [] { ShowHelpForKey(Qt::Key_F1); });
     InstallAppExceptionHandler({[this]() -> SqlConnection * { return m_tdm.verwcon().isOpen() ? &m_tdm.verwcon() : nullptr; },
                                 [this] { m_window.close(); },
                                 [this] { return m_session.now(); },
@@ -164,6 +161,7 @@ void MainController::firstShow()
 void MainController::checkForUpdate()
 {
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Velkor");
     auto *check = new UpdateCheck(m_network, QVersionNumber(6, 0, 0), downloads, this);
     connect(check, &UpdateCheck::finished, check, &QObject::deleteLater);
@@ -230,6 +228,9 @@ bool MainController::changeExpiredPassword()
 void MainController::logOff()
 {
     RunGuarded("001000000", [this] {
+        // A typed row is saved first; a refused save keeps the session.
+        if (!m_periodView->finishEntry())
+            return;
         if (m_logon)
             m_logon->logOff();
         m_permissions = Permissions();
@@ -360,7 +361,10 @@ void MainController::connectCommands()
     for (const Command command : kCommandsNotYetAvailable)
         connectCommand(command, "001000000", [this] { notYetAvailable(); });
 
-    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [] { OpenHelpFile(); });
+    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        ShowHelp(focus ? focus : &m_window);
+    });
     connect(m_window.actionByName(QStringLiteral("actionAutostart")), &QAction::triggered, this,
             &MainController::toggleAutostart);
     for (QAction *design : m_window.designActions())
@@ -433,6 +437,7 @@ void MainController::chooseDesign(int design)
     m_design = EffectiveDesign(design);
     m_window.checkDesign(m_design);
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
 }
 
 void MainController::toggleAutostart()
@@ -446,9 +451,14 @@ void MainController::toggleAutostart()
 
 bool MainController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window) {
-        if (event->type() == QEvent::Close)
-            RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        // A typed row is saved before the program ends; a refused save
+        // keeps the window open with the row and its message.
+        if (!m_periodView->finishEntry()) {
+            event->ignore();
+            return true;
+        }
+        RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
     }
     return QObject::eventFilter(watched, event);
 }

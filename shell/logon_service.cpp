@@ -372,8 +372,9 @@ LogonOutcome LogonService::accept(const StoredLogonUser &user, bool byDirectory)
     outcome.groupChoices = LoadGroupChoices(main, loggedOn);
     LoadEmployeeView(m_session, user.userid);
     m_session.user = loggedOn;
+    // A notice, not a fault: the first logon with the initial password ends here too.
     if (expired)
-        messages().error(kLogonErrorTitle, kPasswordExpiredMessage);
+        messages().information(kLogonErrorTitle, kPasswordExpiredMessage);
     return outcome;
 }
 

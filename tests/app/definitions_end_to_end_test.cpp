@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QListWidget>
 #include <QSpinBox>
 
@@ -173,8 +174,9 @@ TEST_P(DefinitionsEndToEndTest, SurchargesAndANewAbsenceTypeReachTheEmployeesEnt
     window->showGridPage(MainWindow::YearPage);
     QApplication::processEvents();
     QStringList listed;
-    for (int line = 0; line < window->absenceList()->count(); ++line)
-        listed << window->absenceList()->item(line)->text();
+    const QTableWidget *absences = window->absenceList();
+    for (int line = 0; line < absences->rowCount(); ++line)
+        listed << absences->item(line, 0)->text() + QLatin1Char('\t') + absences->item(line, 1)->text();
     EXPECT_TRUE(listed.contains(QStringLiteral("Kur\t1"))) << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored(QStringLiteral("Select Abw9 from Daten where uid=? and Jahr=?"), {employeeId, 2026}).toString(),
               QStringLiteral("1"));

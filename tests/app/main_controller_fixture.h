@@ -2,7 +2,11 @@
 
 #include "app/main_controller.h"
 
+#include "accounts/account_row_store.h"
+#include "accounts/period_service.h"
+#include "ui/common/help_window.h"
 #include "ui/main/entry_grid_model.h"
+#include "ui/main/error_panel.h"
 #include "ui/main/entry_grid_view.h"
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
@@ -15,10 +19,12 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_schema.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
@@ -28,6 +34,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -90,12 +97,15 @@ protected:
 // The real main window and controller, started as the program starts them,
 // over a database with the shipped schema. The administrator ("admin",
 // id 1) has kAdminPassword; the test adds further users before start().
-class MainControllerTest : public ::testing::TestWithParam<TestEngine>
+template <typename Param>
+class ControllerFixture : public ::testing::TestWithParam<Param>
 {
 protected:
+    virtual TestEngine engine() const = 0;
+
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDatabase>(GetParam());
+        scratch = std::make_unique<ScratchDatabase>(engine());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, setupTdm, StrongHashOf(kAdminPassword));
         setupTdm.verwcon().exec(QStringLiteral("Update Benutzer set vorname=?, PWDate=? where id=?"),
@@ -118,7 +128,7 @@ protected:
                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             {userid, QStringLiteral("Müller"), QStringLiteral("Maria"), rechte, false, StrongHashOf(kPassword),
              QString(), kNow, 0, QStringLiteral("40.00"), 1, 1, 1});
-        if (GetParam() == TestEngine::Sqlite && !QFile::exists(setupTdm.employeeFile(userid)))
+        if (engine() == TestEngine::Sqlite && !QFile::exists(setupTdm.employeeFile(userid)))
             EXPECT_TRUE(QFile::copy(setupTdm.templateFile(), setupTdm.employeeFile(userid)));
         QSqlQuery query = setupTdm.verwcon().exec(QStringLiteral("Select id from Benutzer where userid=?"), {userid});
         return FirstValue(query).toInt();
@@ -137,7 +147,7 @@ protected:
         setupTdm.close();
         machine = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/machine.ini"));
         user = std::make_unique<SettingsFile>(settingsDir.path() + QStringLiteral("/user.ini"));
-        if (GetParam() == TestEngine::Sqlite) {
+        if (engine() == TestEngine::Sqlite) {
             machine->setInteger(QStringLiteral("DBSource"), 0);
             machine->setValue(QStringLiteral("DBPath600"), scratch->folder() + QStringLiteral("db/"));
         } else {
@@ -231,6 +241,12 @@ protected:
     CloseWatcher closeWatcher;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainController> controller;
+};
+
+class MainControllerTest : public ControllerFixture<TestEngine>
+{
+protected:
+    TestEngine engine() const override { return GetParam(); }
 };
 
 } // namespace

@@ -291,6 +291,261 @@ TEST_P(MainControllerTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_EQ(view.yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view.yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
 }
+// "Hilfe" on the ribbon opens the help window at the page of what has the
+// focus: the entry grid's page, then the year page's section.
+TEST_P(MainControllerTest, HelpOpensInTheProgramAtThePageOfThePageShown)
+{
+    const ScopedEnvironment pages("VELKOR_HELP_DIR", QStringLiteral(VELKOR_SOURCE_DIR "/help/src"));
+    start();
+    logOnAs(QStringLiteral("admin"), kAdminPassword);
+    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto shownHelp = [] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *help = qobject_cast<HelpWindow *>(widget); help && help->isVisible())
+                return help;
+        return static_cast<HelpWindow *>(nullptr);
+    };
+
+    window->entryGrid()->setFocus();
+    action("actionHelp").trigger();
+    ASSERT_NE(shownHelp(), nullptr);
+    EXPECT_EQ(shownHelp()->shownPage(), QStringLiteral("tageserfassung.html"));
+
+    window->showGridPage(MainWindow::YearPage);
+    window->yearGrid()->setFocus();
+    action("actionHelp").trigger();
+    ASSERT_NE(shownHelp(), nullptr);
+    EXPECT_EQ(shownHelp()->shownPage(), QStringLiteral("zeitraeume.html#jahresuebersicht"));
+    shownHelp()->close();
+}
+
+// ------------------------------------------------------- leaving a typed row
+
+// Collects Qt's warnings while it lives.
+class QtWarnings
+{
+public:
+    QtWarnings() { s_seen.clear(); s_previous = qInstallMessageHandler(&QtWarnings::handle); }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
+    QStringList seen() const { return s_seen; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_seen << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_seen;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+class EntryLeaveTest;
+
+// One way of leaving the row being typed (or the page, the session, the
+// program), and how the window shows that it was left.
+struct LeaveCase {
+    const char *name;
+    std::function<void(EntryLeaveTest &)> leave;
+    std::function<bool(EntryLeaveTest &)> left;
+    std::function<void(EntryLeaveTest &)> beforeStart = {};
+    std::function<void(EntryLeaveTest &)> beforeTyping = {};
+};
+
+std::ostream &operator<<(std::ostream &out, const LeaveCase &c)
+{
+    return out << c.name;
+}
+
+// The administrator types into Monday of week 12 (16 March 2026) and leaves
+// the cell editor open: "8", Right, then the second text.
+class EntryLeaveTest : public ControllerFixture<LeaveCase>
+{
+public:
+    TestEngine engine() const override { return TestEngine::Sqlite; }
+
+    void startAndType(const QString &end)
+    {
+        if (GetParam().beforeStart)
+            GetParam().beforeStart(*this);
+        start();
+        logOnAs(QStringLiteral("admin"), kAdminPassword);
+        ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+        ASSERT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
+        if (GetParam().beforeTyping)
+            GetParam().beforeTyping(*this);
+        recorded.shown.clear();
+        EntryGridView &grid = *window->entryGrid();
+        grid.setFocus();
+        grid.setCurrentIndex(model().index(0, kVvon));
+        sendKeys(QStringLiteral("8"));
+        sendKey(Qt::Key_Right);
+        sendKeys(end);
+        ASSERT_NE(editor(), nullptr) << "the editor of the last cell is still open";
+        ASSERT_EQ(grid.currentIndex().column(), kVbis);
+    }
+
+    EntryGridModel &model() { return *controller->periodView()->entryModel(); }
+    QLineEdit *editor() { return window->entryGrid()->viewport()->findChild<QLineEdit *>(); }
+    QString cell(int row, int column) { return model().data(model().index(row, column)).toString(); }
+
+    void sendKey(int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor())
+                                                            : static_cast<QWidget *>(window->entryGrid());
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    }
+
+    void sendKeys(const QString &text)
+    {
+        for (const QChar c : text)
+            sendKey(c.unicode(), QString(c));
+    }
+
+    // Actual time of week 12 over the stored day rows.
+    QString storedActualTime()
+    {
+        TDM &tdm = controller->tdm();
+        const AccountEmployee admin = ReadAccountEmployee(tdm, 1);
+        const Period week12 = PeriodContaining(QDate(2026, 3, 16), SettlementKind::Weekly);
+        return ComputePeriodTotals(tdm, admin, week12, QStringLiteral("40.00"), false, QString()).actual;
+    }
+
+    bool errorShown() const
+    {
+        for (const auto &shown : recorded.shown)
+            if (shown.type == QStringLiteral("error") && shown.title == QStringLiteral("Fehler:"))
+                return true;
+        return false;
+    }
+
+    PeriodBar &bar() { return *window->periodBar(); }
+    using ControllerFixture::action;
+    using ControllerFixture::pressShift;
+    using ControllerFixture::recorded;
+    using ControllerFixture::setConfig;
+    using ControllerFixture::window;
+    using ControllerFixture::controller;
+};
+
+TEST_P(EntryLeaveTest, TheTypedEntryIsSavedBeforeTheRowIsLeft)
+{
+    const QtWarnings warnings;
+    startAndType(QStringLiteral("12"));
+
+    GetParam().leave(*this);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(GetParam().left(*this)) << messagesSeen().toStdString();
+    EXPECT_EQ(storedActualTime(), QStringLiteral("04.00"));
+    EXPECT_FALSE(errorShown()) << messagesSeen().toStdString();
+    EXPECT_FALSE(warnings.seen().join(QLatin1Char('|')).contains(QStringLiteral("commitData")))
+        << warnings.seen().join(QLatin1Char('|')).toStdString();
+}
+
+// "25" is no time of day: the save is refused with its message, the row
+// keeps what was typed and the window stays where it is.
+TEST_P(EntryLeaveTest, ARefusedSaveKeepsTheRowAndTheWindowWhereItIs)
+{
+    startAndType(QStringLiteral("25"));
+
+    GetParam().leave(*this);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(errorShown()) << messagesSeen().toStdString();
+    EXPECT_FALSE(GetParam().left(*this));
+    EXPECT_EQ(model().pendingRowIndex(), 0);
+    EXPECT_EQ(cell(0, kVbis), QStringLiteral("25"));
+    EXPECT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
+    EXPECT_EQ(storedActualTime(), QStringLiteral("00.00"));
+}
+
+class RuleViolationLeaveTest : public EntryLeaveTest
+{
+};
+
+// An end before the start is saved with its sums emptied and the message in
+// the error panel; the person sees it where the row is, the move waits.
+TEST_P(RuleViolationLeaveTest, TheRowIsSavedAndItsMessageShownBeforeAnyMove)
+{
+    startAndType(QStringLiteral("7"));
+
+    GetParam().leave(*this);
+    QApplication::processEvents();
+
+    EXPECT_FALSE(GetParam().left(*this));
+    EXPECT_EQ(window->periodBar()->periodName(), QStringLiteral("KW: 12"));
+    EXPECT_TRUE(window->errorPanel()->isVisible());
+    EXPECT_EQ(window->errorPanel()->message(),
+              QStringLiteral("Das Ende der Vormittagszeit kann nicht früher als der Begin der Vormittagszeit sein!"));
+    EXPECT_EQ(model().pendingRowIndex(), -1) << "the row was written";
+    EXPECT_EQ(cell(0, kVbis), QStringLiteral("07.00"));
+    EXPECT_EQ(cell(0, kVges), QString());
+}
+
+bool ShowsWeek(EntryLeaveTest &t, int week)
+{
+    return t.window->isWorkAreaShown() && t.bar().periodName() == QStringLiteral("KW: %1").arg(week);
+}
+
+const LeaveCase kLeaveCases[] = {
+    {"NextPeriodButton", [](EntryLeaveTest &t) { t.bar().nextButton()->click(); },
+     [](EntryLeaveTest &t) { return ShowsWeek(t, 13); }},
+    {"PreviousPeriodButton", [](EntryLeaveTest &t) { t.bar().previousButton()->click(); },
+     [](EntryLeaveTest &t) { return ShowsWeek(t, 11); }},
+    {"CtrlRight", [](EntryLeaveTest &t) { t.action("actionNextPeriod").trigger(); },
+     [](EntryLeaveTest &t) { return ShowsWeek(t, 13); }},
+    {"DatePicker",
+     [](EntryLeaveTest &t) {
+         t.bar().openDatePicker();
+         auto *calendar = t.window->findChild<QCalendarWidget *>(QStringLiteral("PlannerCalendar"));
+         ASSERT_NE(calendar, nullptr);
+         emit calendar->clicked(QDate(2026, 3, 25));
+     },
+     [](EntryLeaveTest &t) { return ShowsWeek(t, 13); }},
+    {"PageTab", [](EntryLeaveTest &t) { t.window->gridPages()->setCurrentIndex(MainWindow::YearPage); },
+     [](EntryLeaveTest &t) { return t.window->currentGridPage() == MainWindow::YearPage; }},
+    {"CtrlEnd", [](EntryLeaveTest &t) { t.action("actionNextGridPage").trigger(); },
+     [](EntryLeaveTest &t) { return t.window->currentGridPage() == MainWindow::YearPage; }},
+    {"AnotherRow",
+     [](EntryLeaveTest &t) { t.window->entryGrid()->setCurrentIndex(t.model().index(1, kVvon)); },
+     [](EntryLeaveTest &t) { return t.window->entryGrid()->currentIndex().row() == 1; }},
+    // Closing counts the row just typed: Monday's four hours.
+    {"CloseThePeriod", [](EntryLeaveTest &t) { t.bar().closePeriodButton()->click(); },
+     [](EntryLeaveTest &t) {
+         return t.bar().isPeriodClosed() && t.window->periodTotals()->transferredTime() == QStringLiteral("-36.00");
+     }},
+    {"ReopenThePeriod", [](EntryLeaveTest &t) { t.bar().reopenPeriodButton()->click(); },
+     [](EntryLeaveTest &t) { return !t.bar().isPeriodClosed(); }, {},
+     [](EntryLeaveTest &t) {
+         t.bar().closePeriodButton()->click();
+         ASSERT_TRUE(t.bar().isPeriodClosed());
+     }},
+    {"LogOff", [](EntryLeaveTest &t) { t.action("actionLogoff").trigger(); },
+     [](EntryLeaveTest &t) { return t.window->isLogonPanelShown(); }},
+    {"IdleLogOff",
+     [](EntryLeaveTest &t) {
+         t.controller->setIdleIntervalForTest(30ms);
+         t.pressShift();
+         ProcessEventsUntil([&] { return t.window->isLogonPanelShown() || !t.recorded.shown.isEmpty(); });
+     },
+     [](EntryLeaveTest &t) { return t.window->isLogonPanelShown(); },
+     [](EntryLeaveTest &t) { t.setConfig(QStringLiteral("autologoff"), 1); }},
+    {"CloseTheWindow", [](EntryLeaveTest &t) { t.window->close(); },
+     [](EntryLeaveTest &t) { return !t.window->isVisible(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, EntryLeaveTest, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SomeWays, RuleViolationLeaveTest,
+                         ::testing::Values(kLeaveCases[0], kLeaveCases[4], kLeaveCases[7], kLeaveCases[9]),
+                         [](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
+
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainControllerTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
 INSTANTIATE_TEST_SUITE_P(Engines, IdleLogoffThroughControllerTest, ::testing::Values(TestEngine::Sqlite),

@@ -435,7 +435,9 @@ void HolidayListsDialog::loadAssigned(std::optional<int> selectId)
 {
     const int previousRow = m_assignedGrid->currentIndex().row();
     const HolidayListRow *list = currentList();
-    m_assigned = list ? ReadAssignedHolidays(m_session.tdm->verwcon(), list->id) : QList<AssignedHoliday>{};
+    // The holidays of the list in the order of their dates this year.
+    m_assigned = list ? InDateOrder(ReadAssignedHolidays(m_session.tdm->verwcon(), list->id), m_session.today().year())
+                      : QList<AssignedHoliday>{};
     QStringList names;
     for (const AssignedHoliday &assignment : m_assigned)
         names << assignment.Feiertagbezeichnung;
