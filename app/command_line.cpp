@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/report_command_line.h"
 #include "accounts/demo_data.h"
 #include "staff/absence_type_loader.h"
 #include "session/audit_log.h"
@@ -102,6 +103,8 @@ int fillDemoData(const QString &countText)
 
 std::optional<int> RunCommandLineAction(const QStringList &arguments)
 {
+    if (arguments.contains(QStringLiteral("--report")))
+        return WriteReportFromCommandLine(arguments);
     const qsizetype demo = arguments.indexOf(QStringLiteral("--demo-data"));
     if (demo >= 0)
         return fillDemoData(arguments.value(demo + 1));

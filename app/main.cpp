@@ -13,6 +13,7 @@
 #include "store/settings_file.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QTimer>
 
@@ -46,7 +47,16 @@ private:
 
 int main(int argc, char **argv)
 {
-    // Actions without a window need no display.
+    // Actions without a window need no display; a report is laid out with
+    // the fonts of the offscreen platform.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--report") == 0) {
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication tool(argc, argv);
+            return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--create-database") == 0 || qstrcmp(argv[i], "--demo-data") == 0) {
             QCoreApplication tool(argc, argv);

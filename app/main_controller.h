@@ -16,6 +16,8 @@ class ApplicationEventFilter;
 class IdleLogoff;
 class LogonService;
 class PeriodView;
+class GroupOverviewView;
+class ViewOutput;
 class MainWindow;
 class HolidayListsDialog;
 class HolidayDialog;
@@ -57,6 +59,8 @@ public:
     TDM &tdm() { return m_tdm; }
     const Permissions &permissions() const { return m_permissions; }
     PeriodView *periodView() const { return m_periodView.get(); }
+    GroupOverviewView *groupOverview() const { return m_groupOverview.get(); }
+    ViewOutput *viewOutput() const { return m_viewOutput.get(); }
     AdminConsolePage *adminConsole() const { return m_adminConsole; }
     const IdleLogoff &idleLogoff() const { return *m_idle; }
     int design() const { return m_design; }
@@ -79,6 +83,7 @@ protected:
 
 private:
     void connectCommands();
+    void connectOutputCommands();
     void connectCommand(Command command, const char *locationCode, std::function<void()> body);
     void applyPermissions();
     void showAbsenceTypes();
@@ -111,6 +116,8 @@ private:
     std::unique_ptr<IdleLogoff> m_idle;
     std::unique_ptr<LogonService> m_logon;
     std::unique_ptr<PeriodView> m_periodView;
+    std::unique_ptr<GroupOverviewView> m_groupOverview;
+    std::unique_ptr<ViewOutput> m_viewOutput;
     // Dialogs, created once and shown as often as needed.
     std::unique_ptr<OwnPasswordDialog> m_ownPassword;
     std::unique_ptr<WorkingTimeRuleDialog> m_timeDefinition;

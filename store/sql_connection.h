@@ -40,6 +40,9 @@ public:
     // AppError(Database) with the engine's message and the statement on error.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlQuery exec(const QString &sql, const QVariantMap &namedValues);
+    // The same for a query whose rows are read once from first to last: the
+    // driver keeps no copy of the rows read (for long lists).
+    QSqlQuery execForwardOnly(const QString &sql, const QVariantMap &namedValues);
     // Runs the batch's statement once per row, prepared once.
     void execBatch(const BoundBatch &batch);
     // A prepared statement to execute many times with different values.
@@ -57,6 +60,8 @@ public:
     QStringList tables() const;
 
 private:
+    QSqlQuery execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues);
+
     QString m_name;
     DatabaseKind m_kind = DatabaseKind::Access;
     std::unique_ptr<Engine> m_engine;
