@@ -5,6 +5,7 @@
 // template), kind 2 on MariaDB when VELKOR_TEST_MYSQL names a server.
 #include "accounts/account_row_store.h"
 #include "bench/bench_databases.h"
+#include "store/database_creation.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 

@@ -7,6 +7,8 @@
 #include "session/permissions.h"
 #include "session/session.h"
 #include "shell/logon_service.h"
+#include "staff/account_view_notice.h"
+#include "staff/employee_record.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int kAdministratorRole = 2;
-constexpr int kGroupManagerRole = 1;
 constexpr double kDaysOfLongestYear = 365;
 
 const QString kNameColumn = QStringLiteral("Name");
@@ -295,27 +295,6 @@ QList<GroupOverviewColumn> GroupOverviewColumns(bool showPhases, bool showAbsenc
 
 // ------------------------------------------------------------------- cells
 
-QString RoleAbbreviation(int role)
-{
-    switch (role) {
-    case 0: return QStringLiteral("MA");
-    case kGroupManagerRole: return QStringLiteral("GV");
-    case kAdministratorRole: return QStringLiteral("AD");
-    default: return {};
-    }
-}
-
-QString PhaseName(int phase)
-{
-    switch (phase) {
-    case 0:
-    case 1: return QStringLiteral("Grün");
-    case 2: return QStringLiteral("Gelb");
-    case 3: return QStringLiteral("Rot");
-    default: return {};
-    }
-}
-
 QString AbsenceTotalText(const QString &stored)
 {
     const QString text = stored.trimmed();
@@ -340,20 +319,6 @@ QStringList GroupOverviewCells(const QList<GroupOverviewColumn> &columns, const 
     for (qsizetype i = 0; i < columns.size(); ++i)
         cells << (i == 0 ? QString::number(employee.id) : CellText(columns[i], employee, leave));
     return cells;
-}
-
-QString EmployeeFullname(const QString &nachname, const QString &vorname, int role)
-{
-    const QString abbreviation = RoleAbbreviation(role);
-    QString name = nachname + QStringLiteral(", ") + vorname;
-    if (!abbreviation.isEmpty())
-        name += QStringLiteral(" (") + abbreviation + QLatin1Char(')');
-    return name;
-}
-
-QString PhaseDescription(int phase, bool showPhases)
-{
-    return showPhases ? PhaseName(phase) : QString();
 }
 
 // ---------------------------------------------------------------- services
@@ -416,24 +381,14 @@ void RequireAccountView(Session &session, const Permissions &permissions, int em
                                       "anzusehen."));
 }
 
-ViewedEmployee RecordAccountView(Session &session, int employeeId, bool writeAudit)
-{
-    const ViewedEmployee employee = ReadViewedEmployee(session.tdm->verwcon(), employeeId);
-    TransactionGuard transaction(session.tdm->verwcon());
-    if (NoteAccountView(session, employee) && writeAudit) {
-        const QString name = AuditPersonName(employee.nachname, employee.vorname);
-        WriteLogEntry(session, AuditLogType::System,
-                      {QStringLiteral("Einsichtnahme in Fremdes Arbeitszeitkonto"),
-                       QStringLiteral("Arbeitszeitkonto: ") + name},
-                      {employee.id, name});
-    }
-    transaction.commit();
-    return employee;
-}
-
 QString OpenAccountFromOverview(Session &session, const Permissions &permissions, int employeeId, OverviewPage page)
 {
     RequireGroupOverview(permissions);
     RequireAccountView(session, permissions, employeeId);
-    return RecordAccountView(session, employeeId, page == OverviewPage::Older).userid;
+    const ViewedEmployee employee = ReadViewedEmployee(session.tdm->verwcon(), employeeId);
+    if (page == OverviewPage::Older)
+        RecordForeignAccountView(session, employee, AuditLogType::System);
+    else
+        NoteAccountView(session, employee);
+    return employee.userid;
 }
