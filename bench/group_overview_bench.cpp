@@ -102,11 +102,10 @@ struct OverviewBench {
     // The service and the cells of every row, as "Aktualisieren" fills them.
     int service()
     {
-        const QList<GroupOverviewColumn> columns =
-            GroupOverviewColumns(true, true, session.absenceTypes);
+        const GroupOverviewRowWriter writer(GroupOverviewColumns(true, true, session.absenceTypes));
         int cells = 0;
         for (const GroupOverviewEmployee &employee : LoadGroupOverview(session, permissions, kAllGroupsId, kYear))
-            cells += int(GroupOverviewCells(columns, employee).size());
+            cells += int(writer.cells(employee).size());
         return cells;
     }
 

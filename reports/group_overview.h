@@ -60,6 +60,23 @@ QString OverviewBalanceText(const QString &gesamt);
 // no number.
 QStringList GroupOverviewCells(const QList<GroupOverviewColumn> &columns, const GroupOverviewEmployee &employee);
 
+// The same for many rows: what each column shows is worked out once.
+class GroupOverviewRowWriter
+{
+public:
+    explicit GroupOverviewRowWriter(const QList<GroupOverviewColumn> &columns);
+    QStringList cells(const GroupOverviewEmployee &employee) const;
+
+private:
+    enum class Content { Nothing, Id, Name, Role, Group, WorkingTime, Balance, Phase, Entitlement, Taken, Remaining, Absence };
+    struct Cell {
+        Content content = Content::Nothing;
+        int absenceIndex = 0; // Abw[0] is column Abw3
+    };
+    QList<Cell> m_cells;
+    bool m_needsLeave = false;
+};
+
 // ---------------------------------------------------------------- services
 
 // Group id 0 stands for the choice "Alle Gruppen".
