@@ -14,7 +14,7 @@
 // The employees are written with plain batched inserts of just the rows the
 // overview reads: creating 10,000 demo employees with a full account year
 // each through the account services takes hours.
-#include "bench/bench_databases.h"
+#include "bench/account_bench_fixture.h"
 #include "calc/time_values.h"
 #include "reports/group_overview.h"
 #include "session/permissions.h"
@@ -55,7 +55,7 @@ struct OverviewBench {
     {
         if (!database.available())
             return;
-        OpenWithShippedSchema(database, engine, tdm);
+        OpenWithShippedSchema(database, tdm);
         fill();
         tdm.verwcon().exec(QStringLiteral("Create index ix_bench_daten on Daten (uid, Jahr)"));
         session.tdm = &tdm;
@@ -102,11 +102,10 @@ struct OverviewBench {
     // The service and the cells of every row, as "Aktualisieren" fills them.
     int service()
     {
-        const QList<GroupOverviewColumn> columns =
-            GroupOverviewColumns(true, true, session.absenceTypes);
+        const GroupOverviewRowWriter writer(GroupOverviewColumns(true, true, session.absenceTypes));
         int cells = 0;
         for (const GroupOverviewEmployee &employee : LoadGroupOverview(session, permissions, kAllGroupsId, kYear))
-            cells += int(GroupOverviewCells(columns, employee).size());
+            cells += int(writer.cells(employee).size());
         return cells;
     }
 
