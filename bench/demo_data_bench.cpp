@@ -27,7 +27,7 @@ struct DemoDatabase {
     explicit DemoDatabase(BenchDatabase::Engine engine) : database(engine)
     {
         if (database.available())
-            OpenWithShippedSchema(database, tdm);
+            OpenWithShippedSchema(database, engine, tdm);
     }
 
     DemoDataRequest request(int employees)

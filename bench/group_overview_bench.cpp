@@ -5,11 +5,8 @@
 // year records of the year and reads every value, in the same run on the same
 // engine. The figure is the counter `ratio` (service / plain query).
 //
-// The shipped schema has no index on the year records; without one MariaDB
-// runs that join as a nested loop (about 22 s on 10,000 employees, against
-// 0.2 s for the service, which matches the two lists itself). So that the
-// figure compares with the plain database at its best, the benchmark's
-// database gets an index on `Daten` (`uid`, `Jahr`) for the reference query.
+// The shipped schema indexes the year records by `uid` and `Jahr`, so the
+// reference query runs as the plain database runs it at its best.
 //
 // The employees are written with plain batched inserts of just the rows the
 // overview reads: creating 10,000 demo employees with a full account year
@@ -57,7 +54,6 @@ struct OverviewBench {
             return;
         OpenWithShippedSchema(database, tdm);
         fill();
-        tdm.verwcon().exec(QStringLiteral("Create index ix_bench_daten on Daten (uid, Jahr)"));
         session.tdm = &tdm;
         session.settings = LoadSessionSettings(tdm.verwcon());
         session.settings.showphasen = true;
