@@ -30,6 +30,7 @@ class LogonPanel;
 class PeriodBar;
 class PeriodTotalsPanel;
 class Ribbon;
+class RoundedPanel;
 
 // First field of the status bar.
 QString LoggedOnUserStatusText(const QString &lastName, const QString &firstName, const QString &userId);
@@ -178,7 +179,7 @@ private:
     QLabel *m_yearNotice = nullptr;
     GroupOverviewWidget *m_groupOverviewPage = nullptr;
     OlderGroupOverviewWidget *m_olderGroupOverviewPage = nullptr;
-    QFrame *m_progressPanel = nullptr;
+    RoundedPanel *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QList<QLabel *> m_statusFields;
 };
