@@ -203,8 +203,6 @@ MainWindow::MainWindow(QWidget *parent)
     m_central = new QStackedWidget(this);
     m_central->setObjectName(QStringLiteral("CentralArea"));
     m_central->addWidget(createLogonPage());
-    m_workArea = createWorkArea();
-    m_central->addWidget(m_workArea);
     setCentralWidget(m_central);
 
     createKeyboardCommands();
@@ -369,6 +367,8 @@ void MainWindow::applyDesignColours()
     // window would restyle every widget beneath it at each start.
     const WindowColours colours = WindowColoursOf(QApplication::palette());
     m_logonPanel->setColours(colours);
+    if (!m_workArea)
+        return; // coloured when it is built
     for (CaptionedPanel *panel : findChildren<CaptionedPanel *>())
         panel->setColours(colours);
     m_progressPanel->setPanelColours(colours.base, colours.border, colours.text);
@@ -408,6 +408,26 @@ QWidget *MainWindow::createLogonPage()
     layout->setColumnStretch(2, 1);
     layout->addWidget(m_logonPanel, 1, 1);
     return page;
+}
+
+void MainWindow::ensureWorkArea() const
+{
+    // Building it changes nothing that is shown: the logon page stays in front.
+    if (!m_workArea)
+        const_cast<MainWindow *>(this)->buildWorkArea();
+}
+
+bool MainWindow::hasWorkArea() const
+{
+    return m_workArea != nullptr;
+}
+
+void MainWindow::buildWorkArea()
+{
+    m_workArea = createWorkArea();
+    m_central->addWidget(m_workArea);
+    applyDesignColours();
+    emit workAreaBuilt();
 }
 
 QWidget *MainWindow::createWorkArea()
@@ -716,6 +736,7 @@ void MainWindow::goToGridPageByKey(int page)
 
 void MainWindow::showGridPage(int page)
 {
+    ensureWorkArea();
     m_gridPages->setCurrentIndex(page);
     if (page == PeriodPage)
         m_entryGrid->setFocus(Qt::OtherFocusReason);
@@ -723,37 +744,43 @@ void MainWindow::showGridPage(int page)
 
 int MainWindow::currentGridPage() const
 {
-    return m_gridPages->currentIndex();
+    return m_gridPages ? m_gridPages->currentIndex() : PeriodPage; // the first page until it is built
 }
 
 void MainWindow::setProgressPanelVisible(bool visible)
 {
+    ensureWorkArea();
     m_progressPanel->setVisible(visible);
 }
 
 void MainWindow::setAbsenceListVisible(bool visible)
 {
+    ensureWorkArea();
     m_absenceBox->setVisible(visible);
 }
 
 bool MainWindow::isAbsenceListVisible() const
 {
+    ensureWorkArea();
     return !m_absenceBox->isHidden();
 }
 
 AccountSummaryPanel *MainWindow::accountSummary() const
 {
+    ensureWorkArea();
     return m_accountSummary;
 }
 
 void MainWindow::setYearNotice(const QString &text)
 {
+    ensureWorkArea();
     m_yearNotice->setText(text);
     m_yearNotice->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::yearNotice() const
 {
+    ensureWorkArea();
     return m_yearNotice->text();
 }
 
@@ -772,6 +799,7 @@ void MainWindow::showLogonPanel()
 
 void MainWindow::showWorkArea()
 {
+    ensureWorkArea();
     m_central->setCurrentWidget(m_workArea);
     showGridPage(PeriodPage);
 }
@@ -783,7 +811,7 @@ bool MainWindow::isLogonPanelShown() const
 
 bool MainWindow::isWorkAreaShown() const
 {
-    return m_central->currentWidget() == m_workArea;
+    return m_workArea && m_central->currentWidget() == m_workArea;
 }
 
 // --- accessors ----------------------------------------------------------------
@@ -800,91 +828,109 @@ LogonPanel *MainWindow::logonPanel() const
 
 GeneralInfoPanel *MainWindow::generalPanel() const
 {
+    ensureWorkArea();
     return m_generalPanel;
 }
 
 AbsenceLegendPanel *MainWindow::absenceLegend() const
 {
+    ensureWorkArea();
     return m_absenceLegend;
 }
 
 PeriodTotalsPanel *MainWindow::periodTotals() const
 {
+    ensureWorkArea();
     return m_periodTotals;
 }
 
 PeriodBar *MainWindow::periodBar() const
 {
+    ensureWorkArea();
     return m_periodBar;
 }
 
 EntryGridView *MainWindow::entryGrid() const
 {
+    ensureWorkArea();
     return m_entryGrid;
 }
 
 ErrorPanel *MainWindow::errorPanel() const
 {
+    ensureWorkArea();
     return m_errorPanel;
 }
 
 QTabWidget *MainWindow::gridPages() const
 {
+    ensureWorkArea();
     return m_gridPages;
 }
 
 QWidget *MainWindow::gridPage(int page) const
 {
+    ensureWorkArea();
     return m_gridPages->widget(page);
 }
 
 QLineEdit *MainWindow::yearField() const
 {
+    ensureWorkArea();
     return m_yearField;
 }
 
 QToolButton *MainWindow::previousYearButton() const
 {
+    ensureWorkArea();
     return m_previousYear;
 }
 
 QToolButton *MainWindow::nextYearButton() const
 {
+    ensureWorkArea();
     return m_nextYear;
 }
 
 QPushButton *MainWindow::refreshYearButton() const
 {
+    ensureWorkArea();
     return m_refreshYear;
 }
 
 QTableView *MainWindow::yearGrid() const
 {
+    ensureWorkArea();
     return m_yearGrid;
 }
 
 QTableWidget *MainWindow::absenceList() const
 {
+    ensureWorkArea();
     return m_absenceList;
 }
 
 GroupOverviewWidget *MainWindow::groupOverviewPage() const
 {
+    ensureWorkArea();
     return m_groupOverviewPage;
 }
 
 OlderGroupOverviewWidget *MainWindow::olderGroupOverviewPage() const
 {
+    ensureWorkArea();
     return m_olderGroupOverviewPage;
 }
 
 QFrame *MainWindow::progressPanel() const
 {
+    ensureWorkArea();
     return m_progressPanel;
 }
 
 QProgressBar *MainWindow::progressBar() const
 {
+    ensureWorkArea();
     return m_progressBar;
 }
 

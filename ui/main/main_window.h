@@ -68,6 +68,12 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
+    // The work area (panels and pages) is built when it is first needed, at
+    // the logon or by the first accessor of one of its widgets, so that the
+    // logon panel is shown without it. Building it emits workAreaBuilt().
+    void ensureWorkArea() const;
+    bool hasWorkArea() const;
+
     // Every command of ribbon, program menu and data area by its object name.
     QAction *actionByName(const QString &name) const;
     QStringList actionNames() const;
@@ -134,7 +140,11 @@ public:
     QString statusUser() const;
     QLabel *statusField(int index) const;
 
+signals:
+    void workAreaBuilt();
+
 private:
+    void buildWorkArea();
     void createActions();
     QAction *createAction(const QString &name, const QString &caption);
     QMenu *createDropDown(QAction *owner, const QString &name);
