@@ -116,6 +116,22 @@ YearCreationInput YearCreationInputOf(const AccountEmployee &employee, int year)
     return input;
 }
 
+namespace {
+
+// MariaDB lock names are server-wide and at most 64 characters long, so the
+// schema is part of the name.
+QString AccountLockName(const ConnectionSettings &settings, int employeeId)
+{
+    return QStringLiteral("velkor:%1:%2").arg(settings.databaseName.left(32)).arg(employeeId);
+}
+
+} // namespace
+
+AccountLock::AccountLock(TDM &tdm, const EmployeeData &employee)
+    : m_lock(ConnectionFor(tdm, employee, EmployeeTable::YearData), AccountLockName(tdm.settings(), employee.employeeId()))
+{
+}
+
 SqlConnection &ConnectionFor(TDM &tdm, const EmployeeData &employee, EmployeeTable table)
 {
     return tdm.connectionFor(employee.connection(table));
@@ -257,13 +273,31 @@ BoundQuery YearListQuery(const EmployeeData &employee, int year, SettlementKind 
                            QStringLiteral("order by monat"));
 }
 
-BoundQuery PeriodSettlementRowQuery(const EmployeeData &employee, const Period &period)
+namespace {
+
+BoundQuery PeriodSettlementCondition(const Period &period)
 {
     if (period.kind == SettlementKind::Weekly)
-        return employee.select(EmployeeTable::Settlements, QStringLiteral("Woche=:Woche and Jahr=:Jahr and monat=0"),
-                               {{QStringLiteral("Woche"), period.week}, {QStringLiteral("Jahr"), period.year}});
-    return employee.select(EmployeeTable::Settlements, QStringLiteral("Monat=:Monat and Jahr=:Jahr and Woche=0"),
-                           {{QStringLiteral("Monat"), period.month}, {QStringLiteral("Jahr"), period.year}});
+        return {QStringLiteral("Woche=:Woche and Jahr=:Jahr and monat=0"),
+                {{QStringLiteral("Woche"), period.week}, {QStringLiteral("Jahr"), period.year}}};
+    return {QStringLiteral("Monat=:Monat and Jahr=:Jahr and Woche=0"),
+            {{QStringLiteral("Monat"), period.month}, {QStringLiteral("Jahr"), period.year}}};
+}
+
+} // namespace
+
+BoundQuery PeriodSettlementRowQuery(const EmployeeData &employee, const Period &period)
+{
+    const BoundQuery condition = PeriodSettlementCondition(period);
+    return employee.select(EmployeeTable::Settlements, condition.sql, condition.values);
+}
+
+BoundQuery LockedPeriodSettlementRowQuery(const SqlConnection &connection, const EmployeeData &employee,
+                                          const Period &period)
+{
+    const BoundQuery condition = PeriodSettlementCondition(period);
+    return employee.selectForUpdate(EmployeeTable::Settlements, condition.sql, condition.values,
+                                    connection.engine().rowLockHint(), connection.engine().rowLockTail());
 }
 
 BoundQuery YearRowQuery(const EmployeeData &employee, int year)

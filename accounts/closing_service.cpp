@@ -1,17 +1,21 @@
 #include "accounts/closing_service.h"
 
+#include "session/audit_log.h"
+#include "session/permissions.h"
+#include "session/session.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
 namespace {
 
-// One transaction on the settlement rows' connection and one on the main
-// database, committed in that order; both roll back when left uncommitted.
+// The employee's account lock, then one transaction on the settlement rows'
+// connection and one on the main database (the same one on the servers),
+// committed in that order; both roll back when left uncommitted.
 class AccountTransaction
 {
 public:
     AccountTransaction(TDM &tdm, const EmployeeData &employee)
-        : m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
+        : m_lock(tdm, employee), m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
           m_main(ConnectionFor(tdm, employee, EmployeeTable::YearData))
     {
     }
@@ -23,6 +27,7 @@ public:
     }
 
 private:
+    AccountLock m_lock;
     TransactionGuard m_settlements;
     TransactionGuard m_main;
 };
@@ -114,8 +119,32 @@ UserNotice MissingSettlementRow(const Period &period)
                                                           "reparieren.")};
 }
 
+// What a period shows of its settlement row: another program that changed
+// one of these since the row was read made the shown values stale.
+bool ShowsTheSame(const SettlementRow &stored, const SettlementRow &shown)
+{
+    return stored.ID == shown.ID && stored.Zeit == shown.Zeit && stored.getArbeitszeit == shown.getArbeitszeit &&
+           stored.Abrechnungszeit == shown.Abrechnungszeit && stored.erledigt == shown.erledigt &&
+           stored.WP == shown.WP;
+}
+
+AppError ChangedMeanwhile(const Period &period)
+{
+    return AppError(AppError::Kind::Conflict,
+                    QStringLiteral("Der Zeitraum \"") + period.name() +
+                        QStringLiteral("\" wurde inzwischen von einem anderen Benutzer geändert. Ihre Aktion wurde "
+                                       "nicht ausgeführt; die Anzeige wird neu geladen. Bitte prüfen Sie die Werte und "
+                                       "wiederholen Sie die Aktion."));
+}
+
+using ClosingAudit = std::function<void(const AuditLines &)>;
+
+// The period's row is read locked and compared with the row the caller
+// showed; the audit entry goes into the main database's transaction, which
+// commits after the settlement rows.
 template <class Transition>
-PeriodClosingResult ChangePeriod(TDM &tdm, const PeriodClosingRequest &request, Transition transition)
+PeriodClosingResult ChangePeriod(TDM &tdm, const PeriodClosingRequest &request, Transition transition,
+                                 const ClosingAudit &audit)
 {
     const AccountEmployee &employee = request.employee;
     tdm.openEmployeeData(employee.userid);
@@ -124,15 +153,20 @@ PeriodClosingResult ChangePeriod(TDM &tdm, const PeriodClosingRequest &request, 
 
     PeriodClosingResult result;
     AccountTransaction transaction(tdm, data);
-    const QList<SettlementRow> rows = ReadSettlementRows(settlements, PeriodSettlementRowQuery(data, request.period));
+    const QList<SettlementRow> rows =
+        ReadSettlementRows(settlements, LockedPeriodSettlementRowQuery(settlements, data, request.period));
     if (rows.isEmpty()) {
         result.refusal = MissingSettlementRow(request.period);
         return result;
     }
+    if (request.shownRow && !ShowsTheSame(rows.first(), *request.shownRow))
+        throw ChangedMeanwhile(request.period);
     const PeriodTransition change = transition(rows.first());
     UpdateSettlementRow(settlements, data, change.row.ID, PeriodRowColumns(change.row));
     if (RecalculatesShownYear(request.period.year, employee.Eintrittsdatum))
         result.recalculation = RecalcShownWithin(tdm, data, employee, request.period.year, request.settings);
+    if (audit)
+        audit(change.audit);
     transaction.commit();
 
     result.row = change.row;
@@ -141,18 +175,39 @@ PeriodClosingResult ChangePeriod(TDM &tdm, const PeriodClosingRequest &request, 
     return result;
 }
 
+template <class Transition>
+PeriodClosingResult ChangePeriodRetried(TDM &tdm, const PeriodClosingRequest &request, Transition transition,
+                                        const ClosingAudit &audit = {})
+{
+    return RetryWhenBusy([&] { return ChangePeriod(tdm, request, transition, audit); });
+}
+
+// The session's user changes the period of an account the user may act on;
+// the entry names the user acting and the employee affected.
+template <class Transition>
+PeriodClosingResult ChangePeriodOfSession(Session &session, const PeriodClosingRequest &request, Transition transition)
+{
+    RequireAccountAccess(session.user.id, session.user.Rechte, request.employee.id);
+    const AuditPerson affected{request.employee.id, request.employee.fullName()};
+    return ChangePeriodRetried(*session.tdm, request, transition, [&](const AuditLines &lines) {
+        WriteLogEntry(session, AuditLogType(lines.logType), lines.lines, affected);
+    });
+}
+
 } // namespace
 
 AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
 {
-    const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
-    tdm.openEmployeeData(employee.userid);
-    const EmployeeData data = tdm.employeeData(employeeId);
-    AccountTransaction transaction(tdm, data);
-    const AccountRecalculation recalculation = ComputeRecalculation(tdm, data, employee, year, thresholds);
-    WriteRecalculation(tdm, data, employee, EmployeeKey::Id, recalculation);
-    transaction.commit();
-    return recalculation;
+    return RetryWhenBusy([&] {
+        const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
+        tdm.openEmployeeData(employee.userid);
+        const EmployeeData data = tdm.employeeData(employeeId);
+        AccountTransaction transaction(tdm, data);
+        const AccountRecalculation recalculation = ComputeRecalculation(tdm, data, employee, year, thresholds);
+        WriteRecalculation(tdm, data, employee, EmployeeKey::Id, recalculation);
+        transaction.commit();
+        return recalculation;
+    });
 }
 
 std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const AccountEmployee &employee, int year,
@@ -160,21 +215,46 @@ std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const Acco
 {
     if (!RecalculatesShownYear(year, employee.Eintrittsdatum))
         return std::nullopt;
-    tdm.openEmployeeData(employee.userid);
-    const EmployeeData data = tdm.employeeData(employee.id);
-    AccountTransaction transaction(tdm, data);
-    ShownAccountRecalculation result = RecalcShownWithin(tdm, data, employee, year, settings);
-    transaction.commit();
-    return result;
+    return RetryWhenBusy([&] {
+        tdm.openEmployeeData(employee.userid);
+        const EmployeeData data = tdm.employeeData(employee.id);
+        AccountTransaction transaction(tdm, data);
+        ShownAccountRecalculation result = RecalcShownWithin(tdm, data, employee, year, settings);
+        transaction.commit();
+        return result;
+    });
 }
+
+namespace {
+
+auto Closing(const PeriodClosingRequest &request)
+{
+    return [&request](const SettlementRow &before) { return ClosePeriod(before, request.shown); };
+}
+
+auto Reopening(const PeriodClosingRequest &request)
+{
+    return [&request](const SettlementRow &before) { return ReopenPeriod(before, request.shown.periodName); };
+}
+
+} // namespace
 
 PeriodClosingResult CloseShownPeriod(TDM &tdm, const PeriodClosingRequest &request)
 {
-    return ChangePeriod(tdm, request, [&](const SettlementRow &before) { return ClosePeriod(before, request.shown); });
+    return ChangePeriodRetried(tdm, request, Closing(request));
 }
 
 PeriodClosingResult ReopenShownPeriod(TDM &tdm, const PeriodClosingRequest &request)
 {
-    return ChangePeriod(tdm, request,
-                        [&](const SettlementRow &before) { return ReopenPeriod(before, request.shown.periodName); });
+    return ChangePeriodRetried(tdm, request, Reopening(request));
+}
+
+PeriodClosingResult CloseShownPeriod(Session &session, const PeriodClosingRequest &request)
+{
+    return ChangePeriodOfSession(session, request, Closing(request));
+}
+
+PeriodClosingResult ReopenShownPeriod(Session &session, const PeriodClosingRequest &request)
+{
+    return ChangePeriodOfSession(session, request, Reopening(request));
 }

@@ -8,13 +8,15 @@
 #include <optional>
 
 class TDM;
+struct Session;
 
 // Closing and reopening the shown period ("&Abschließen", "&Zurückziehen")
-// and the recalculation of the working-time account. Each operation writes
-// in one transaction on the connection of the settlement rows and one on the
-// main database; the settlement rows are committed first, so that a failure
-// afterwards leaves only derived values behind that the next recalculation
-// writes again.
+// and the recalculation of the working-time account. Each operation holds
+// the employee's account lock and writes in one transaction (the servers),
+// or in one on the employee's file and one on the main database (the
+// embedded kind); there the settlement rows are committed first, so that a
+// failure afterwards leaves only derived values behind that the next
+// recalculation writes again.
 
 // Settings the recalculation of the shown account reads.
 struct AccountSettings {
@@ -47,6 +49,11 @@ struct PeriodClosingRequest {
     Period period;
     ShownPeriodValues shown; // the labels at the moment of the click; reopening reads only the period name
     AccountSettings settings;
+    // The period's settlement row as the caller read and showed it. When
+    // set and the stored row differs in what the period shows (deviation,
+    // actual and target time, closed flag, weekly plan), another program
+    // changed it meanwhile: nothing is written and AppError(Conflict) thrown.
+    std::optional<SettlementRow> shownRow;
 };
 
 struct PeriodClosingResult {
@@ -59,5 +66,15 @@ struct PeriodClosingResult {
     std::optional<ShownAccountRecalculation> recalculation;
 };
 
+// The row is changed and the account recalculated under the employee's
+// account lock; a lock that stays taken is waited for and tried again
+// (Busy). The audit entry is the caller's to write.
 PeriodClosingResult CloseShownPeriod(TDM &tdm, const PeriodClosingRequest &request);
 PeriodClosingResult ReopenShownPeriod(TDM &tdm, const PeriodClosingRequest &request);
+
+// The same for the session's user, who must be allowed to act on the
+// employee's account (AccessDenied). The audit entry (log type 3, the user
+// acting, the employee affected) is written with the change: in its
+// transaction on the servers, after the settlement rows in the embedded kind.
+PeriodClosingResult CloseShownPeriod(Session &session, const PeriodClosingRequest &request);
+PeriodClosingResult ReopenShownPeriod(Session &session, const PeriodClosingRequest &request);

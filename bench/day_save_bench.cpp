@@ -86,10 +86,13 @@ void DaySave_Pipeline(benchmark::State &state)
     DaySaveFixture fixture;
     int hookRuns = 0;
     bool later = false;
+    // The grid holds the row as last written.
+    StoredDayRow shown = LoadDayRow(fixture.session, fixture.lfdnr);
     for (auto _ : state) {
         const DayRowSaveResult result =
-            SaveDayRow(fixture.session, fixture.typedRow(later), 0, [&hookRuns] { ++hookRuns; });
+            SaveDayRow(fixture.session, shown, fixture.typedRow(later), 0, [&hookRuns] { ++hookRuns; });
         benchmark::DoNotOptimize(result);
+        shown = result.written;
         later = !later;
     }
     state.SetItemsProcessed(state.iterations());

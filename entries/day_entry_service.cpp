@@ -1,11 +1,16 @@
 #include "entries/day_entry_service.h"
 
+#include "accounts/periods.h"
+#include "accounts/year_layout.h"
 #include "session/audit_log.h"
+#include "session/permissions.h"
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "core/suspend_flag.h"
 #include "store/tdm.h"
+
+#include <optional>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -154,16 +159,83 @@ QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition
     return rows;
 }
 
-// The stored row as the database has it, column names and order included.
-QSqlRecord storedRecord(Session &session, const EmployeeData &data, int lfdnr)
+// The stored row as the database has it, column names and order included,
+// locked until the transaction ends.
+QSqlRecord storedRecord(SqlConnection &connection, const EmployeeData &data, int lfdnr)
 {
     const BoundQuery select =
-        data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}});
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
+        data.selectForUpdate(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}},
+                             connection.engine().rowLockHint(), connection.engine().rowLockTail());
+    QSqlQuery query = connection.exec(select.sql, select.values);
     if (!query.next())
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
     return query.record();
+}
+
+// A break total read twice may differ in the last digits of its fraction.
+bool SameDateTimeValue(double a, double b)
+{
+    return std::abs(a - b) < 0.5 / 86400.0;
+}
+
+// Whether the stored row still holds what the person saw: every column the
+// save writes, as it was read.
+bool HoldsWhatWasShown(const StoredDayRow &stored, const StoredDayRow &shown)
+{
+    const DayEntryRow &a = stored.day;
+    const DayEntryRow &b = shown.day;
+    return a.vvon == b.vvon && a.vbis == b.vbis && a.vges == b.vges && a.nvon == b.nvon && a.nbis == b.nbis &&
+           a.nges == b.nges && a.avon == b.avon && a.abis == b.abis && a.ages == b.ages && a.tges == b.tges &&
+           a.sonntag == b.sonntag && a.feiertag == b.feiertag && stored.Notiz == shown.Notiz &&
+           SameDateTimeValue(a.PDauer, b.PDauer);
+}
+
+// "Vormittag 08.00 - 12.00, Nachmittag 13.00 - 17.00" of what was typed.
+QString TypedTimes(const DayEntryRow &row)
+{
+    QStringList blocks;
+    const auto block = [&blocks](const char *name, const QString &from, const QString &to) {
+        if (!from.isEmpty() || !to.isEmpty())
+            blocks << QString::fromUtf8(name) + QLatin1Char(' ') + from + QStringLiteral(" - ") + to;
+    };
+    block("Vormittag", row.vvon, row.vbis);
+    block("Nachmittag", row.nvon, row.nbis);
+    block("Abend", row.avon, row.abis);
+    return blocks.isEmpty() ? QStringLiteral("keine Zeiten") : blocks.join(QStringLiteral(", "));
+}
+
+AppError ChangedMeanwhile(const StoredDayRow &edited)
+{
+    const QString day = edited.day.isEventRow() ? QStringLiteral("Der Eintrag der Veranstaltungszeile")
+                                                : QStringLiteral("Der Tageseintrag vom ") + AuditDateText(edited.day.date());
+    return AppError(AppError::Kind::Conflict,
+                    day + QStringLiteral(" wurde inzwischen von einem anderen Benutzer geändert. Ihre Änderung wurde "
+                                         "nicht gespeichert, damit nichts überschrieben wird; der Eintrag wird neu "
+                                         "geladen. Bitte geben Sie Ihre Änderung erneut ein.\r\n\r\nIhre Eingabe: ") +
+                        TypedTimes(edited.day));
+}
+
+// The first day of the settlement period a row belongs to: the Monday of its
+// week, or the first of its month.
+QDate PeriodFirstDayOf(const StoredDayRow &row, int settlementKind)
+{
+    if (settlementKind == int(SettlementKind::Monthly))
+        return QDate(row.day.KJahr, row.day.KMonat, 1);
+    return MondayOfIsoWeek(row.AJahr, row.KWoche);
+}
+
+// The session's user may change the shown employee's rows (his own, or an
+// account he may open) within his edit window.
+void RequireDayRowAccess(const Session &session, const StoredDayRow &row)
+{
+    RequireAccountAccess(session.user.id, session.user.Rechte, session.shown.id);
+    const auto kind = session.shown.Abrechnungsart == 1 ? SettlementKind::Monthly : SettlementKind::Weekly;
+    if (!PeriodIsEditable(session.user.Rechte, kind, session.permissions.editLimits(),
+                          PeriodFirstDayOf(row, session.shown.Abrechnungsart), session.now()))
+        throw AppError(AppError::Kind::AccessDenied,
+                       QStringLiteral("Der Eintrag liegt außerhalb des Zeitraums, den Sie bearbeiten dürfen. Die "
+                                      "Änderung wurde nicht gespeichert."));
 }
 
 // Old and new audit texts of every column of the stored record, in its order.
@@ -183,24 +255,83 @@ QList<DayColumnTexts> columnTexts(const QSqlRecord &stored, const QVariantMap &w
     return texts;
 }
 
-// `EingabenBeforePost`: writes the field audit of the save when a column changed.
-bool writeFieldAudit(Session &session, const QSqlRecord &stored, const StoredDayRow &row, const QVariantMap &written)
+// `EingabenBeforePost`: the field audit lines of the save; only the first
+// line when no column changed.
+QStringList fieldAuditLines(const Session &session, const QSqlRecord &stored, const StoredDayRow &row,
+                            const QVariantMap &written)
 {
     const bool ownRow = session.shown.id == session.user.id;
-    const QStringList lines = DayRowAuditLines(row.day.date(), columnTexts(stored, written), ownRow);
-    if (lines.size() <= 1)
-        return false;
-    WriteLogEntry(session, AuditLogType::TimeEntry, lines, {session.shown.id, session.shown.fullName()});
-    return true;
+    return DayRowAuditLines(row.day.date(), columnTexts(stored, written), ownRow);
 }
 
-void writeRow(Session &session, const EmployeeData &data, int lfdnr, QVariantMap written)
+void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
 {
     const QString assignments = assignmentsOf(written);
     written.insert(QStringLiteral("lfdnr"), lfdnr);
     const BoundQuery update =
         data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), std::move(written));
-    connectionFor(session, data, EmployeeTable::DayEntries).exec(update.sql, update.values);
+    connection.exec(update.sql, update.values);
+}
+
+// One save: the row is read locked and compared with what the person saw,
+// then the audit entries and the row are written. On the servers all of it
+// is one transaction; in the embedded kind the employee's file is committed
+// before the main file that holds the log, so that no entry records a
+// change that did not happen.
+bool writeSave(Session &session, const EmployeeData &data, const StoredDayRow &shown, const StoredDayRow &written,
+               const QStringList &noteAudit)
+{
+    SqlConnection &rows = connectionFor(session, data, EmployeeTable::DayEntries);
+    TransactionGuard rowsTransaction(rows);
+    const QSqlRecord stored = storedRecord(rows, data, written.lfdnr);
+    if (!HoldsWhatWasShown(rowFromRecord(stored), shown))
+        throw ChangedMeanwhile(written);
+    const QVariantMap values = writtenValues(written);
+    const QStringList fieldAudit = fieldAuditLines(session, stored, written, values);
+    const AuditPerson affected{session.shown.id, session.shown.fullName()};
+    std::optional<TransactionGuard> logTransaction;
+    if (!noteAudit.isEmpty() || fieldAudit.size() > 1)
+        logTransaction.emplace(session.tdm->verwcon());
+    if (!noteAudit.isEmpty())
+        WriteLogEntry(session, AuditLogType::TimeEntry, noteAudit, affected);
+    if (fieldAudit.size() > 1)
+        WriteLogEntry(session, AuditLogType::TimeEntry, fieldAudit, affected);
+    writeRow(rows, data, written.lfdnr, values);
+    rowsTransaction.commit();
+    if (logTransaction)
+        logTransaction->commit();
+    return fieldAudit.size() > 1;
+}
+
+DayRowSaveResult saveDayRow(Session &session, const StoredDayRow &shown, const StoredDayRow &edited,
+                            int planSelection, const AfterDayRowPost &afterPost, const QStringList &noteAudit)
+{
+    RequireDayRowAccess(session, edited);
+    const EmployeeData data = shownEmployeeData(session);
+
+    // `EingabenDSUpdateData`: the day's breaks feed the computation; a time
+    // that cannot be parsed throws here, before anything is written. The
+    // event row's break list is empty (its date is the zero date).
+    const bool suspended = DayComputationSuspended();
+    const QList<DayBreak> breaks = suspended || edited.day.isEventRow() || !edited.day.date().isValid()
+                                       ? QList<DayBreak>()
+                                       : LoadDayBreaks(session, edited.day.date());
+    const DayComputationResult computed =
+        EingabenDSUpdateData(edited.day, DayContextFor(session, edited.day, planSelection, breaks));
+
+    DayRowSaveResult result;
+    result.written = edited;
+    result.written.day = computed.row;
+    result.messages = computed.messages;
+    result.computed = computed.ran;
+
+    // `EingabenBeforePost`, then the write.
+    result.audited = RetryWhenBusy([&] { return writeSave(session, data, shown, result.written, noteAudit); });
+
+    // `EingabenAfterPost`.
+    if (!DayComputationSuspended() && afterPost)
+        afterPost();
+    return result;
 }
 
 QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel channel)
@@ -241,6 +372,18 @@ QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
 {
     return loadDayRows(session, QStringLiteral("KJahr=:KJahr and kmonat=:kmonat"),
                        {{QStringLiteral("KJahr"), KJahr}, {QStringLiteral("kmonat"), kmonat}});
+}
+
+StoredDayRow LoadDayRow(Session &session, int lfdnr)
+{
+    const EmployeeData data = shownEmployeeData(session);
+    const BoundQuery select =
+        data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}});
+    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
+    if (!query.next())
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
+    return rowFromRecord(query.record());
 }
 
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
@@ -311,37 +454,10 @@ QStringList DayRowSaveResult::dialogErrors() const
     return textsOf(messages, DayMessage::Channel::ErrorDialog);
 }
 
-DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &edited, int planSelection,
-                            const AfterDayRowPost &afterPost)
+DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &shown, const StoredDayRow &edited,
+                            int planSelection, const AfterDayRowPost &afterPost)
 {
-    const EmployeeData data = shownEmployeeData(session);
-
-    // `EingabenDSUpdateData`: the day's breaks feed the computation; a time
-    // that cannot be parsed throws here, before anything is written. The
-    // event row's break list is empty (its date is the zero date).
-    const bool suspended = DayComputationSuspended();
-    const QList<DayBreak> breaks = suspended || edited.day.isEventRow() || !edited.day.date().isValid()
-                                       ? QList<DayBreak>()
-                                       : LoadDayBreaks(session, edited.day.date());
-    const DayComputationResult computed =
-        EingabenDSUpdateData(edited.day, DayContextFor(session, edited.day, planSelection, breaks));
-
-    DayRowSaveResult result;
-    result.written = edited;
-    result.written.day = computed.row;
-    result.messages = computed.messages;
-    result.computed = computed.ran;
-
-    // `EingabenBeforePost`, then the write.
-    const QSqlRecord stored = storedRecord(session, data, edited.lfdnr);
-    const QVariantMap written = writtenValues(result.written);
-    result.audited = writeFieldAudit(session, stored, result.written, written);
-    writeRow(session, data, edited.lfdnr, written);
-
-    // `EingabenAfterPost`.
-    if (!DayComputationSuspended() && afterPost)
-        afterPost();
-    return result;
+    return saveDayRow(session, shown, edited, planSelection, afterPost, {});
 }
 
 // --- Day note ----------------------------------------------------------------------------------
@@ -352,14 +468,14 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
             QStringLiteral("Alt:"), oldNote, QStringLiteral("Neu:"), newNote};
 }
 
-DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &row, const QString &newNote, int planSelection,
-                             const AfterDayRowPost &afterPost)
+DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &shown, const StoredDayRow &row,
+                             const QString &newNote, int planSelection, const AfterDayRowPost &afterPost)
 {
     // The entry names the shown employee, like every entry of log type 3, so
-    // that the console's view of the employee's entries lists it.
-    WriteLogEntry(session, AuditLogType::TimeEntry, DayNoteAuditLines(row.day.date(), row.Notiz, newNote),
-                  {session.shown.id, session.shown.fullName()});
+    // that the console's view of the employee's entries lists it. It is
+    // written with the row, in the same transaction where the engine allows.
     StoredDayRow withNote = row;
     withNote.Notiz = newNote;
-    return SaveDayRow(session, withNote, planSelection, afterPost);
+    return saveDayRow(session, shown, withNote, planSelection, afterPost,
+                      DayNoteAuditLines(row.day.date(), shown.Notiz, newNote));
 }

@@ -6,9 +6,10 @@
 void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QString &actingUserName,
                    const QStringList &lines, int changedUserId, const QString &changedUserName, const QDateTime &now)
 {
+    const QString changes = FittedAuditChangesText(lines, main.engine().memoCapacityBytes());
     main.exec(QStringLiteral("Insert into Log (LogType, LogDateTime, loguserid, logusername, logchanges, "
                              "changeduserid, changedusername) values (?, ?, ?, ?, ?, ?, ?)"),
-              {logType, now, actingUserId, actingUserName, AuditChangesText(lines), changedUserId, changedUserName});
+              {logType, now, actingUserId, actingUserName, changes, changedUserId, changedUserName});
 }
 
 void WriteLogEntry(Session &session, AuditLogType type, const QStringList &lines, const AuditPerson &affectedEmployee)

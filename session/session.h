@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/permissions.h"
 #include "session/session_settings.h"
 #include "calc/absence_types.h"
 #include "calc/surcharges.h"
@@ -64,6 +65,9 @@ struct Session {
     SessionSettings settings;
     AbsenceTypes absenceTypes;
     LoggedOnUser user;
+    // What the user may do; the services that change data check it where
+    // they act. Nothing is allowed without a logon.
+    Permissions permissions;
     ShownEmployee shown;
     // The clock: tests set a fixed one.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

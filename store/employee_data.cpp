@@ -88,6 +88,18 @@ BoundQuery EmployeeData::select(EmployeeTable table, const QString &condition, Q
     return selectColumns(table, QStringLiteral("*"), condition, std::move(values), tail);
 }
 
+BoundQuery EmployeeData::selectForUpdate(EmployeeTable table, const QString &condition, QVariantMap values,
+                                         const QString &lockHint, const QString &lockTail) const
+{
+    QString from = this->table(table);
+    if (!lockHint.isEmpty())
+        from += QLatin1Char(' ') + lockHint;
+    QString sql = QStringLiteral("Select * from ") + from + where(table, condition, values);
+    if (!lockTail.isEmpty())
+        sql += QLatin1Char(' ') + lockTail;
+    return {sql, values};
+}
+
 BoundQuery EmployeeData::selectColumns(EmployeeTable table, const QString &columns, const QString &condition,
                                        QVariantMap values, const QString &tail) const
 {

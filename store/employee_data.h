@@ -51,6 +51,11 @@ public:
     // "AJahr=:AJahr and kwoche=:kwoche"; `tail` is e.g. "order by lfdnr".
     BoundQuery select(EmployeeTable table, const QString &condition, QVariantMap values,
                       const QString &tail = {}) const;
+    // The same select locking the rows it finds until the transaction ends,
+    // with the engine's row-lock hint and tail (none in the embedded kind,
+    // whose write transaction locks the file).
+    BoundQuery selectForUpdate(EmployeeTable table, const QString &condition, QVariantMap values,
+                               const QString &lockHint, const QString &lockTail) const;
     // "Select <columns> from …" with the same rule.
     BoundQuery selectColumns(EmployeeTable table, const QString &columns, const QString &condition,
                              QVariantMap values, const QString &tail = {}) const;

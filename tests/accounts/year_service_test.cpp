@@ -162,11 +162,12 @@ TEST_P(YearCreationFailureTest, LeavesNoRowOfTheYearInEitherDatabase)
 }
 
 // In the embedded kind the year record lies in the main file and the day rows
-// in the employee's file: when the employee file cannot commit after the
-// year record was committed, the year record is taken back.
+// in the employee's file. The record is committed first: when the employee
+// file cannot commit, the record stays without rows, which is harmless, for
+// the next creation finds the rows missing and completes the year.
 using EmbeddedYearCreationTest = AccountServiceTest;
 
-TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecordBack)
+TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileLeavesARecordTheNextCreationCompletes)
 {
     const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
     tdm.openEmployeeData(anna.userid);
@@ -182,7 +183,6 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
         ASSERT_TRUE(read.next());
 
         EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026)), AppError);
-        EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 0);
 
         read.finish();
         ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
@@ -192,6 +192,13 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 0);
     EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 0);
+    ASSERT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+
+    EXPECT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2026)).written);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 424);
+    EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 66);
+    EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+    EXPECT_EQ(yearRecord(anna, 2026)->UAnspruch, QStringLiteral("30"));
 }
 
 TEST_P(YearServiceTest, RepairAppendsAMissingTuesdayWithItsOwnDate)

@@ -163,9 +163,7 @@ QList<AbsenceListLine> AbsenceListLines(const AbsenceCountResult &counted, const
 
 bool MayActOnShownAccount(int userId, int userRights, int shownEmployeeId)
 {
-    if (userId <= 0 || shownEmployeeId <= 0)
-        return false;
-    return userRights != kRightsEmployee || userId == shownEmployeeId;
+    return MayActOnAccount(userId, userRights, shownEmployeeId);
 }
 
 PeriodView::PeriodView(MainWindow &window, Session &session, const Permissions &permissions, QObject *parent)
@@ -460,14 +458,22 @@ void PeriodView::showSaveMessages(const DayRowSaveResult &result)
         messages().error(kEntryErrorDialogTitle, text);
 }
 
-std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const StoredDayRow &row)
+std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const StoredDayRow &shown, const StoredDayRow &row)
 {
     try {
-        DayRowSaveResult result = SaveDayRow(m_session, row, planSelection(), afterPost());
+        DayRowSaveResult result = SaveDayRow(m_session, shown, row, planSelection(), afterPost());
         showSaveMessages(result);
         return result;
     } catch (const ConversionError &error) {
         messages().error(kConversionErrorTitle, error.message());
+        return std::nullopt;
+    } catch (const AppError &error) {
+        if (error.kind() != AppError::Kind::Conflict)
+            throw;
+        // Another program saved the row meanwhile: the person sees it as it
+        // is stored now, and the message repeats what was typed.
+        messages().error(kConversionErrorTitle, error.message());
+        replaceRowFromStore(row.day.date());
         return std::nullopt;
     }
 }
@@ -478,7 +484,8 @@ void PeriodView::saveRow(int row)
         if (m_entryModel->pendingRowIndex() != row)
             return;
         // A failed conversion keeps the row in editing.
-        if (const std::optional<DayRowSaveResult> result = saveStoredRow(m_entryModel->pendingRow()))
+        if (const std::optional<DayRowSaveResult> result =
+                saveStoredRow(m_entryModel->row(row), m_entryModel->pendingRow()))
             m_entryModel->commitRow(result->written);
     });
 }
@@ -488,13 +495,13 @@ void PeriodView::openDayNote(int row)
     RunGuarded(kHandlerCode, [this, row] {
         if (row < 0 || row >= m_entryModel->rowCount())
             return;
-        const StoredDayRow current =
-            m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : m_entryModel->row(row);
+        const StoredDayRow shown = m_entryModel->row(row);
+        const StoredDayRow current = m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : shown;
         if (!m_noteDialog)
             m_noteDialog = std::make_unique<DayNoteDialog>(m_session, &m_window);
         std::optional<DayRowSaveResult> saved;
         try {
-            saved = m_noteDialog->run(current, planSelection(), afterPost());
+            saved = m_noteDialog->run(shown, current, planSelection(), afterPost());
         } catch (const ConversionError &error) {
             messages().error(kConversionErrorTitle, error.message());
             return;
@@ -537,7 +544,7 @@ void PeriodView::resaveDay(const QDate &day)
     const int index = RowIndexOfDate(rows, day);
     if (index < 0)
         return;
-    if (const std::optional<DayRowSaveResult> result = saveStoredRow(rows[index])) {
+    if (const std::optional<DayRowSaveResult> result = saveStoredRow(rows[index], rows[index])) {
         const int shown = m_entryModel->rowOfDate(day);
         if (shown >= 0)
             m_entryModel->replaceRow(shown, result->written);
@@ -557,9 +564,7 @@ void PeriodView::replaceRowFromStore(const QDate &day)
 
 void PeriodView::requireAccountAccess() const
 {
-    if (!MayActOnShownAccount(m_session.user.id, m_session.user.Rechte, m_session.shown.id))
-        throw AppError(AppError::Kind::AccessDenied,
-                       QStringLiteral("Sie haben keine Berechtigung, dieses Konto zu bearbeiten."));
+    RequireAccountAccess(m_session.user.id, m_session.user.Rechte, m_session.shown.id);
 }
 
 void PeriodView::transitionShownPeriod(bool close)
@@ -568,7 +573,6 @@ void PeriodView::transitionShownPeriod(bool close)
         if (!m_employee.id)
             return;
         RunUnlessRefused([this, close] {
-            requireAccountAccess();
             const PeriodTotalsPanel *totals = m_window.periodTotals();
             PeriodClosingRequest request;
             request.employee = m_employee;
@@ -578,21 +582,30 @@ void PeriodView::transitionShownPeriod(bool close)
             request.settings = {PhaseThresholds{m_session.settings.yellowFromMinutes,
                                                 m_session.settings.redFromMinutes},
                                 m_session.absenceTypes, m_session.settings.umaxueber};
-            const PeriodClosingResult result = close ? CloseShownPeriod(*m_session.tdm, request)
-                                                     : ReopenShownPeriod(*m_session.tdm, request);
+            request.shownRow = m_settlementRow;
+            const int current = m_window.entryGrid()->currentIndex().row();
+            const QDate day = current >= 0 && current < m_entryModel->rowCount() ? m_entryModel->row(current).day.date()
+                                                                                  : m_session.today();
+            PeriodClosingResult result;
+            try {
+                result = close ? CloseShownPeriod(m_session, request) : ReopenShownPeriod(m_session, request);
+            } catch (const AppError &error) {
+                if (error.kind() != AppError::Kind::Conflict)
+                    throw;
+                messages().error(kConversionErrorTitle, error.message());
+                refreshEntryView(day);
+                return;
+            }
             if (result.refusal) {
                 messages().error(result.refusal->title, result.refusal->text);
                 return;
             }
-            WriteLogEntry(m_session, AuditLogType(result.audit.logType), result.audit.lines, ShownPerson(m_session));
             if (result.recalculation) {
                 m_balance = result.recalculation->account.running.balance;
                 m_phase = result.recalculation->account.phase;
                 showBalance();
             }
-            const int row = m_window.entryGrid()->currentIndex().row();
-            refreshEntryView(row >= 0 && row < m_entryModel->rowCount() ? m_entryModel->row(row).day.date()
-                                                                         : m_session.today());
+            refreshEntryView(day);
             messages().information(result.notice.title, result.notice.text);
             focusEntryGrid();
         });
@@ -642,7 +655,7 @@ void PeriodView::switchWeeklyPlan(int index)
                 const QString target = DayTarget(weekday, shown.standardPlan, shown.weeklyPlans, index);
                 if (NeedsRecomputeAfterPlanSwitch(weekday, row.day.vvon, row.day.nvon, row.day.avon, target,
                                                   m_session.absenceTypes))
-                    saveStoredRow(row);
+                    saveStoredRow(row, row);
             }
             const int current = m_window.entryGrid()->currentIndex().row();
             refreshEntryView(current >= 0 && current < m_entryModel->rowCount()

@@ -104,7 +104,9 @@ private:
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const DayRowSaveResult &result);
-    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &row);
+    // Saves `row`, shown as `shown` before; a save another program overtook
+    // is refused with its message and the row shown as stored.
+    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &shown, const StoredDayRow &row);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);

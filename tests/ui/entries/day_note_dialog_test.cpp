@@ -30,6 +30,7 @@ protected:
         session.user.id = 2;
         session.user.nachname = QStringLiteral("Berger");
         session.user.vorname = QStringLiteral("Tom");
+        session.user.Rechte = 1; // a group manager, who may act on the account
         session.shown.id = 1;
         session.shown.userid = QStringLiteral("admin");
         session.shown.nachname = QStringLiteral("Administrator");
@@ -69,7 +70,7 @@ protected:
     std::optional<DayRowSaveResult> runDialog(DayNoteDialog &dialog, const std::function<void()> &act)
     {
         QTimer::singleShot(0, &dialog, act);
-        return dialog.run(row, 0, [this] { ++hookRuns; });
+        return dialog.run(row, row, 0, [this] { ++hookRuns; });
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
