@@ -1,5 +1,6 @@
 #include "accounts/account_row_store.h"
 
+#include "calc/time_values.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
@@ -177,6 +178,10 @@ DayRow DayRowOf(const QSqlQuery &query)
     row.abis = Text(query, "abis");
     row.ages = Text(query, "ages");
     row.tges = Text(query, "tges");
+    row.Notiz = Text(query, "Notiz");
+    row.sonntag = Text(query, "sonntag");
+    row.feiertag = Text(query, "feiertag");
+    row.PDauer = StoredDateTimeValue(query.value(QStringLiteral("PDauer"))).value_or(0);
     return row;
 }
 

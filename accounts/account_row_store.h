@@ -69,8 +69,10 @@ QVariant TextOrNull(const QString &text);
 
 // ---------------------------------------------------------------- day rows
 
-// Column values of a day row as written (empty texts become NULL).
+// Column values of a new day row as year creation writes it (empty texts
+// become NULL); `Notiz`, `sonntag`, `feiertag` and `PDauer` stay unwritten.
 QVariantMap DayRowValues(const DayRow &row);
+// Every column of the day row the query stands on.
 DayRow DayRowOf(const QSqlQuery &query);
 QList<DayRow> ReadDayRows(SqlConnection &connection, const BoundQuery &query);
 

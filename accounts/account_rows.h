@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/day_row.h"
 #include "calc/edit_limits.h"
 
 #include <QDate>
@@ -15,32 +16,8 @@
 
 // How an employee is settled (`Benutzer.Abrechnungsart`).
 
-// `Tag` of the one event row of every week.
-constexpr int kEventRowTag = 500;
 // `Woche` and `Monat` of the paid-out row; lies beyond every week and month.
 constexpr int kPaidOutPosition = 60;
-
-// One row of `Eingabedaten` (or `ID<n>E`).
-struct DayRow {
-    int lfdnr = 0; // assigned by the database; 0 for a row not yet written
-    int uid = 0;
-    int Tag = 0;
-    std::optional<int> KTag; // empty on the event row
-    int KWoche = 0;
-    int KMonat = 0;
-    int KJahr = 0;
-    int AJahr = 0;
-    QString vvon, vbis, vges;
-    QString nvon, nbis, nges;
-    QString avon, abis, ages;
-    QString tges;
-
-    bool isEventRow() const { return Tag == kEventRowTag; }
-    // Calendar date of a day row; invalid for the event row.
-    QDate date() const { return KTag ? QDate(KJahr, KMonat, *KTag) : QDate(); }
-
-    friend bool operator==(const DayRow &, const DayRow &) = default;
-};
 
 // One row of `Abrechnung` (or `ID<n>A`): week row, month row, year row or
 // paid-out row.

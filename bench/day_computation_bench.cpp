@@ -44,10 +44,10 @@ DayContext benchContext()
     return context;
 }
 
-DayEntryRow row(int day, const char *vvon, const char *vbis, const char *nvon, const char *nbis, const char *avon,
+DayRow row(int day, const char *vvon, const char *vbis, const char *nvon, const char *nbis, const char *avon,
            const char *abis)
 {
-    DayEntryRow r;
+    DayRow r;
     r.Tag = day;
     r.KTag = day;
     r.KMonat = 3;
@@ -63,9 +63,9 @@ DayEntryRow row(int day, const char *vvon, const char *vbis, const char *nvon, c
 
 // A month of typical rows: two blocks, a long day, an evening, a half day,
 // a holiday with work, a weekend without entries.
-std::vector<DayEntryRow> benchRows()
+std::vector<DayRow> benchRows()
 {
-    std::vector<DayEntryRow> rows;
+    std::vector<DayRow> rows;
     for (int day = 1; day <= 28; ++day) {
         switch (day % 7) {
         case 0: rows.push_back(row(day, "", "", "", "", "", "")); break;
@@ -84,7 +84,7 @@ std::vector<DayEntryRow> benchRows()
 void DayComputationPerRow(benchmark::State &state)
 {
     const DayContext context = benchContext();
-    const std::vector<DayEntryRow> rows = benchRows();
+    const std::vector<DayRow> rows = benchRows();
     std::size_t next = 0;
     for (auto _ : state) {
         DayComputationResult result = EingabenDSUpdateData(rows[next], context);
@@ -98,14 +98,14 @@ BENCHMARK(DayComputationPerRow);
 // The floor: parse the six times, subtract, format the three sums and the total.
 void PlainBlockSumsPerRow(benchmark::State &state)
 {
-    std::vector<DayEntryRow> rows = benchRows();
-    for (DayEntryRow &r : rows)
+    std::vector<DayRow> rows = benchRows();
+    for (DayRow &r : rows)
         for (QString *field : {&r.vvon, &r.vbis, &r.nvon, &r.nbis, &r.avon, &r.abis})
             if (!IsTimeOfDayText(*field))
                 *field = NormalizeTimeInput(*field, true);
     std::size_t next = 0;
     for (auto _ : state) {
-        const DayEntryRow &r = rows[next];
+        const DayRow &r = rows[next];
         double total = 0;
         QString sums[3];
         const QString *limits[3][2] = {{&r.vvon, &r.vbis}, {&r.nvon, &r.nbis}, {&r.avon, &r.abis}};

@@ -58,20 +58,20 @@ struct DaySaveFixture {
 
     // The row as typed in the grid; `later` alternates the afternoon end so
     // that every save changes the row and writes an audit entry.
-    StoredDayRow typedRow(bool later) const
+    DayRow typedRow(bool later) const
     {
-        StoredDayRow row;
+        DayRow row;
         row.lfdnr = lfdnr;
         row.KWoche = kMonday.weekNumber();
         row.AJahr = kMonday.year();
-        row.day.Tag = kMonday.dayOfYear();
-        row.day.KTag = kMonday.day();
-        row.day.KMonat = kMonday.month();
-        row.day.KJahr = kMonday.year();
-        row.day.vvon = QStringLiteral("8");
-        row.day.vbis = QStringLiteral("12");
-        row.day.nvon = QStringLiteral("12,5");
-        row.day.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
+        row.Tag = kMonday.dayOfYear();
+        row.KTag = kMonday.day();
+        row.KMonat = kMonday.month();
+        row.KJahr = kMonday.year();
+        row.vvon = QStringLiteral("8");
+        row.vbis = QStringLiteral("12");
+        row.nvon = QStringLiteral("12,5");
+        row.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
         return row;
     }
 
@@ -87,7 +87,7 @@ void DaySave_Pipeline(benchmark::State &state)
     int hookRuns = 0;
     bool later = false;
     // The grid holds the row as last written.
-    StoredDayRow shown = LoadDayRow(fixture.session, fixture.lfdnr);
+    DayRow shown = LoadDayRow(fixture.session, fixture.lfdnr);
     for (auto _ : state) {
         const DayRowSaveResult result =
             SaveDayRow(fixture.session, shown, fixture.typedRow(later), 0, [&hookRuns] { ++hookRuns; });

@@ -61,7 +61,7 @@ bool allLimitsUnset(const BlockLimits &limits)
     return true;
 }
 
-bool hasNoWorkingTime(const DayRowForBreaks &row)
+bool hasNoWorkingTime(const DayRow &row)
 {
     const bool holidayWithoutWork = row.vvon == kHolidayMarker && row.nges.isEmpty() && row.ages.isEmpty();
     return row.tges.isEmpty() || holidayWithoutWork;
@@ -108,14 +108,14 @@ bool IsBreakTimeSet(const std::optional<double> &value)
     return value.has_value() && secondsOf(*value) != 0;
 }
 
-BlockLimits BlockLimitsOfDay(const DayRowForBreaks &row)
+BlockLimits BlockLimitsOfDay(const DayRow &row)
 {
     return {BlockLimit{blockStartLimit(row.vvon, true), blockEndLimit(row.vbis)},
             BlockLimit{blockStartLimit(row.nvon, false), blockEndLimit(row.nbis)},
             BlockLimit{blockStartLimit(row.avon, false), blockEndLimit(row.abis)}};
 }
 
-BreakListOpening OpenBreakList(const DayRowForBreaks &row)
+BreakListOpening OpenBreakList(const DayRow &row)
 {
     BreakListOpening opening;
     if (hasNoWorkingTime(row)) {

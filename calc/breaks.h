@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/day_row.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,12 +47,6 @@ struct BreakRecord {
 
 // --- Opening the break list ---------------------------------------------------
 
-// The block columns of the day row the break list is opened for.
-struct DayRowForBreaks {
-    QString vvon, vbis, nvon, nbis, avon, abis;
-    QString nges, ages, tges;
-};
-
 // Start and end of one working block as times of day; 0 = not set.
 struct BlockLimit {
     double start = 0;
@@ -64,7 +60,7 @@ using BlockLimits = std::array<BlockLimit, 3>;
 // holiday marker "F" in the morning start and a half-day absence code ("U½")
 // in any start count as 0. Any other text that is no time of day throws
 // ConversionError.
-BlockLimits BlockLimitsOfDay(const DayRowForBreaks &row);
+BlockLimits BlockLimitsOfDay(const DayRow &row);
 
 struct BreakListOpening {
     QString refusal; // the text of the error dialog; empty when the list may open
@@ -73,7 +69,7 @@ struct BreakListOpening {
 
 // Whether the break list of the day may open and, if so, the block limits
 // the break dialog checks against.
-BreakListOpening OpenBreakList(const DayRowForBreaks &row);
+BreakListOpening OpenBreakList(const DayRow &row);
 
 // "Pausen vom 03.02.2014:"
 QString BreakListCaption(const QDate &day);

@@ -37,7 +37,7 @@ QString hoursMinutesSeconds(Ms ms)
 class DayComputation
 {
 public:
-    DayComputation(const DayEntryRow &row, const DayContext &context) : m_row(row), m_context(context) {}
+    DayComputation(const DayRow &row, const DayContext &context) : m_row(row), m_context(context) {}
 
     DayComputationResult run()
     {
@@ -91,7 +91,7 @@ private:
     bool checkGapsAndOrder();
     bool computeBlockSums();
 
-    DayEntryRow m_row;
+    DayRow m_row;
     const DayContext &m_context;
     DayMessageLog m_log;
     AbsenceFlags m_flags;
@@ -502,7 +502,7 @@ QStringList DayComputationResult::dialogErrors() const
     return texts;
 }
 
-DayComputationResult EingabenDSUpdateData(const DayEntryRow &row, const DayContext &context)
+DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context)
 {
     if (context.suspended) {
         DayComputationResult result;
@@ -513,7 +513,7 @@ DayComputationResult EingabenDSUpdateData(const DayEntryRow &row, const DayConte
     return DayComputation(row, context).run();
 }
 
-QString EntryDateLabel(const DayEntryRow &row)
+QString EntryDateLabel(const DayRow &row)
 {
     if (row.Tag == 0)
         return {};

@@ -2,6 +2,7 @@
 
 #include "calc/absence_types.h"
 #include "calc/day_messages.h"
+#include "calc/day_row.h"
 #include "calc/day_total.h"
 #include "calc/surcharges.h"
 #include "calc/working_time_rules.h"
@@ -13,28 +14,6 @@
 // The day computation `EingabenDSUpdateData` (continued by the day
 // total) as a pure function: the day row and the employee context
 // in, the row as it is to be written and the messages it would show out.
-
-// The columns of one day row (`Eingabedaten`) that the computation reads or writes.
-struct DayEntryRow {
-    static constexpr int kEventRowTag = 500; // `Tag` of the week's event row
-
-    int Tag = 0;     // running number within the year; kEventRowTag marks the week's event row
-    int KTag = 0;    // calendar day
-    int KMonat = 0;  // calendar month
-    int KJahr = 0;   // calendar year
-    QString vvon, vbis, vges; // morning start, end, sum
-    QString nvon, nbis, nges; // afternoon start, end, sum
-    QString avon, abis, ages; // evening start, end, sum
-    QString tges;             // day total
-    QString sonntag, feiertag;
-    double PDauer = 0; // sum of the day's booked breaks, date-time value; 0 when empty
-
-    bool isEventRow() const { return Tag == kEventRowTag; }
-    // The row's date D from `KTag`, `KMonat`, `KJahr` (invalid for the event row's zeros).
-    QDate date() const { return QDate(KJahr, KMonat, KTag); }
-
-    bool operator==(const DayEntryRow &) const = default;
-};
 
 // What the computation knows besides the row: the shown employee's values,
 // the session settings and the day's break list.
@@ -60,7 +39,7 @@ struct DayContext {
 };
 
 struct DayComputationResult {
-    DayEntryRow row;                 // the row as it is to be written
+    DayRow row;                 // the row as it is to be written
     QList<DayMessage> messages; // in the order they are shown
     bool ran = true;            // false when the suspend flag kept the computation from running
 
@@ -78,12 +57,12 @@ struct DayComputationResult {
 // invalid, or a midday minimum or maximum day hours that are set but no time,
 // give one message (UnusableRuleValuesMessage) the first time a step needs
 // them, and that rule is not applied.
-DayComputationResult EingabenDSUpdateData(const DayEntryRow &row, const DayContext &context);
+DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context);
 
 // The calculated column `Datum`: weekday prefix ("So-" … "Sa-") and the date as
 // day.month.year without leading zeros (Mo-3.2.2014); "Veranst." for the event
 // row; empty when `Tag` is 0.
-QString EntryDateLabel(const DayEntryRow &row);
+QString EntryDateLabel(const DayRow &row);
 
 // Half of a target time: `DateTimeToTimeText` of half the parsed time (07.45 →
 // 03.52). Throws ConversionError when the target is no time of day.

@@ -1,5 +1,6 @@
 #include "entries/day_entry_service.h"
 
+#include "accounts/account_row_store.h"
 #include "accounts/periods.h"
 #include "accounts/year_layout.h"
 #include "session/audit_log.h"
@@ -71,16 +72,15 @@ QVariant dateTimeParameter(double value)
 }
 
 // The columns a save writes, with their values. Keys are the schema's names.
-QVariantMap writtenValues(const StoredDayRow &row)
+QVariantMap writtenValues(const DayRow &row)
 {
-    const DayEntryRow &d = row.day;
-    return {{QStringLiteral("vvon"), d.vvon},         {QStringLiteral("vbis"), d.vbis},
-            {QStringLiteral("vges"), d.vges},         {QStringLiteral("nvon"), d.nvon},
-            {QStringLiteral("nbis"), d.nbis},         {QStringLiteral("nges"), d.nges},
-            {QStringLiteral("avon"), d.avon},         {QStringLiteral("abis"), d.abis},
-            {QStringLiteral("ages"), d.ages},         {QStringLiteral("tges"), d.tges},
-            {QStringLiteral("Notiz"), row.Notiz},     {QStringLiteral("sonntag"), d.sonntag},
-            {QStringLiteral("feiertag"), d.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(d.PDauer)}};
+    return {{QStringLiteral("vvon"), row.vvon},         {QStringLiteral("vbis"), row.vbis},
+            {QStringLiteral("vges"), row.vges},         {QStringLiteral("nvon"), row.nvon},
+            {QStringLiteral("nbis"), row.nbis},         {QStringLiteral("nges"), row.nges},
+            {QStringLiteral("avon"), row.avon},         {QStringLiteral("abis"), row.abis},
+            {QStringLiteral("ages"), row.ages},         {QStringLiteral("tges"), row.tges},
+            {QStringLiteral("Notiz"), row.Notiz},       {QStringLiteral("sonntag"), row.sonntag},
+            {QStringLiteral("feiertag"), row.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(row.PDauer)}};
 }
 
 QString assignmentsOf(const QVariantMap &values)
@@ -89,44 +89,6 @@ QString assignmentsOf(const QVariantMap &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         assignments << it.key() + QStringLiteral("=:") + it.key();
     return assignments.join(QStringLiteral(", "));
-}
-
-int integerOf(const QSqlRecord &record, const char *column)
-{
-    return record.value(QLatin1String(column)).toInt();
-}
-
-QString textOf(const QSqlRecord &record, const char *column)
-{
-    return record.value(QLatin1String(column)).toString();
-}
-
-StoredDayRow rowFromRecord(const QSqlRecord &record)
-{
-    StoredDayRow row;
-    row.lfdnr = integerOf(record, "lfdnr");
-    row.KWoche = integerOf(record, "KWoche");
-    row.AJahr = integerOf(record, "AJahr");
-    row.Notiz = textOf(record, "Notiz");
-    DayEntryRow &d = row.day;
-    d.Tag = integerOf(record, "Tag");
-    d.KTag = integerOf(record, "KTag");
-    d.KMonat = integerOf(record, "KMonat");
-    d.KJahr = integerOf(record, "KJahr");
-    d.vvon = textOf(record, "vvon");
-    d.vbis = textOf(record, "vbis");
-    d.vges = textOf(record, "vges");
-    d.nvon = textOf(record, "nvon");
-    d.nbis = textOf(record, "nbis");
-    d.nges = textOf(record, "nges");
-    d.avon = textOf(record, "avon");
-    d.abis = textOf(record, "abis");
-    d.ages = textOf(record, "ages");
-    d.tges = textOf(record, "tges");
-    d.sonntag = textOf(record, "sonntag");
-    d.feiertag = textOf(record, "feiertag");
-    d.PDauer = StoredDateTimeValue(record.value(QStringLiteral("PDauer"))).value_or(0);
-    return row;
 }
 
 // --- Reaching the shown employee's rows ---------------------------------------------
@@ -144,7 +106,7 @@ SqlConnection &connectionFor(Session &session, const EmployeeData &data, Employe
     return session.tdm->connectionFor(data.connection(table));
 }
 
-QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition, const QVariantMap &values)
+QList<DayRow> loadDayRows(Session &session, const QString &periodCondition, const QVariantMap &values)
 {
     const EmployeeData data = shownEmployeeData(session);
     QString condition = periodCondition;
@@ -152,16 +114,11 @@ QList<StoredDayRow> loadDayRows(Session &session, const QString &periodCondition
         condition += QStringLiteral(" and Tag <> 500");
     const BoundQuery select =
         data.select(EmployeeTable::DayEntries, condition, values, QStringLiteral("order by lfdnr"));
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
-    QList<StoredDayRow> rows;
-    while (query.next())
-        rows.append(rowFromRecord(query.record()));
-    return rows;
+    return ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries), select);
 }
 
-// The stored row as the database has it, column names and order included,
-// locked until the transaction ends.
-QSqlRecord storedRecord(SqlConnection &connection, const EmployeeData &data, int lfdnr)
+// The stored row, locked until the transaction ends; the query stands on it.
+QSqlQuery lockedStoredRow(SqlConnection &connection, const EmployeeData &data, int lfdnr)
 {
     const BoundQuery select =
         data.selectForUpdate(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}},
@@ -170,7 +127,7 @@ QSqlRecord storedRecord(SqlConnection &connection, const EmployeeData &data, int
     if (!query.next())
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
-    return query.record();
+    return query;
 }
 
 // A break total read twice may differ in the last digits of its fraction.
@@ -181,10 +138,10 @@ bool SameDateTimeValue(double a, double b)
 
 // Whether the stored row still holds what the person saw: every column the
 // save writes, as it was read.
-bool HoldsWhatWasShown(const StoredDayRow &stored, const StoredDayRow &shown)
+bool HoldsWhatWasShown(const DayRow &stored, const DayRow &shown)
 {
-    const DayEntryRow &a = stored.day;
-    const DayEntryRow &b = shown.day;
+    const DayRow &a = stored;
+    const DayRow &b = shown;
     return a.vvon == b.vvon && a.vbis == b.vbis && a.vges == b.vges && a.nvon == b.nvon && a.nbis == b.nbis &&
            a.nges == b.nges && a.avon == b.avon && a.abis == b.abis && a.ages == b.ages && a.tges == b.tges &&
            a.sonntag == b.sonntag && a.feiertag == b.feiertag && stored.Notiz == shown.Notiz &&
@@ -192,7 +149,7 @@ bool HoldsWhatWasShown(const StoredDayRow &stored, const StoredDayRow &shown)
 }
 
 // "Vormittag 08.00 - 12.00, Nachmittag 13.00 - 17.00" of what was typed.
-QString TypedTimes(const DayEntryRow &row)
+QString TypedTimes(const DayRow &row)
 {
     QStringList blocks;
     const auto block = [&blocks](const char *name, const QString &from, const QString &to) {
@@ -205,29 +162,29 @@ QString TypedTimes(const DayEntryRow &row)
     return blocks.isEmpty() ? QStringLiteral("keine Zeiten") : blocks.join(QStringLiteral(", "));
 }
 
-AppError ChangedMeanwhile(const StoredDayRow &edited)
+AppError ChangedMeanwhile(const DayRow &edited)
 {
-    const QString day = edited.day.isEventRow() ? QStringLiteral("Der Eintrag der Veranstaltungszeile")
-                                                : QStringLiteral("Der Tageseintrag vom ") + AuditDateText(edited.day.date());
+    const QString day = edited.isEventRow() ? QStringLiteral("Der Eintrag der Veranstaltungszeile")
+                                                : QStringLiteral("Der Tageseintrag vom ") + AuditDateText(edited.date());
     return AppError(AppError::Kind::Conflict,
                     day + QStringLiteral(" wurde inzwischen von einem anderen Benutzer geändert. Ihre Änderung wurde "
                                          "nicht gespeichert, damit nichts überschrieben wird; der Eintrag wird neu "
                                          "geladen. Bitte geben Sie Ihre Änderung erneut ein.\r\n\r\nIhre Eingabe: ") +
-                        TypedTimes(edited.day));
+                        TypedTimes(edited));
 }
 
 // The first day of the settlement period a row belongs to: the Monday of its
 // week, or the first of its month.
-QDate PeriodFirstDayOf(const StoredDayRow &row, int settlementKind)
+QDate PeriodFirstDayOf(const DayRow &row, int settlementKind)
 {
     if (settlementKind == int(SettlementKind::Monthly))
-        return QDate(row.day.KJahr, row.day.KMonat, 1);
+        return QDate(row.KJahr, row.KMonat, 1);
     return MondayOfIsoWeek(row.AJahr, row.KWoche);
 }
 
 // The session's user may change the shown employee's rows (his own, or an
 // account he may open) within his edit window.
-void RequireDayRowAccess(const Session &session, const StoredDayRow &row)
+void RequireDayRowAccess(const Session &session, const DayRow &row)
 {
     RequireAccountAccess(session.user.id, session.user.Rechte, session.shown.id);
     const auto kind = session.shown.Abrechnungsart == 1 ? SettlementKind::Monthly : SettlementKind::Weekly;
@@ -257,11 +214,11 @@ QList<DayColumnTexts> columnTexts(const QSqlRecord &stored, const QVariantMap &w
 
 // `EingabenBeforePost`: the field audit lines of the save; only the first
 // line when no column changed.
-QStringList fieldAuditLines(const Session &session, const QSqlRecord &stored, const StoredDayRow &row,
+QStringList fieldAuditLines(const Session &session, const QSqlRecord &stored, const DayRow &row,
                             const QVariantMap &written)
 {
     const bool ownRow = session.shown.id == session.user.id;
-    return DayRowAuditLines(row.day.date(), columnTexts(stored, written), ownRow);
+    return DayRowAuditLines(row.date(), columnTexts(stored, written), ownRow);
 }
 
 void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
@@ -278,13 +235,15 @@ void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QV
 // is one transaction; in the embedded kind the employee's file is committed
 // before the main file that holds the log, so that no entry records a
 // change that did not happen.
-bool writeSave(Session &session, const EmployeeData &data, const StoredDayRow &shown, const StoredDayRow &written,
+bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, const DayRow &written,
                const QStringList &noteAudit)
 {
     SqlConnection &rows = connectionFor(session, data, EmployeeTable::DayEntries);
     TransactionGuard rowsTransaction(rows);
-    const QSqlRecord stored = storedRecord(rows, data, written.lfdnr);
-    if (!HoldsWhatWasShown(rowFromRecord(stored), shown))
+    QSqlQuery storedRow = lockedStoredRow(rows, data, written.lfdnr);
+    // The record as the database has it, column names and order included.
+    const QSqlRecord stored = storedRow.record();
+    if (!HoldsWhatWasShown(DayRowOf(storedRow), shown))
         throw ChangedMeanwhile(written);
     const QVariantMap values = writtenValues(written);
     const QStringList fieldAudit = fieldAuditLines(session, stored, written, values);
@@ -303,7 +262,7 @@ bool writeSave(Session &session, const EmployeeData &data, const StoredDayRow &s
     return fieldAudit.size() > 1;
 }
 
-DayRowSaveResult saveDayRow(Session &session, const StoredDayRow &shown, const StoredDayRow &edited,
+DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost, const QStringList &noteAudit)
 {
     RequireDayRowAccess(session, edited);
@@ -313,15 +272,14 @@ DayRowSaveResult saveDayRow(Session &session, const StoredDayRow &shown, const S
     // that cannot be parsed throws here, before anything is written. The
     // event row's break list is empty (its date is the zero date).
     const bool suspended = DayComputationSuspended();
-    const QList<DayBreak> breaks = suspended || edited.day.isEventRow() || !edited.day.date().isValid()
+    const QList<DayBreak> breaks = suspended || edited.isEventRow() || !edited.date().isValid()
                                        ? QList<DayBreak>()
-                                       : LoadDayBreaks(session, edited.day.date());
+                                       : LoadDayBreaks(session, edited.date());
     const DayComputationResult computed =
-        EingabenDSUpdateData(edited.day, DayContextFor(session, edited.day, planSelection, breaks));
+        EingabenDSUpdateData(edited, DayContextFor(session, edited, planSelection, breaks));
 
     DayRowSaveResult result;
-    result.written = edited;
-    result.written.day = computed.row;
+    result.written = computed.row;
     result.messages = computed.messages;
     result.computed = computed.ran;
 
@@ -347,12 +305,12 @@ QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel chann
 
 // --- Calculated columns ----------------------------------------------------------------
 
-DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSchedule &standardPlan)
+DayRowCalculatedColumns EingabenCalcFields(const DayRow &row, const WeekSchedule &standardPlan)
 {
     DayRowCalculatedColumns columns;
-    columns.Datum = EntryDateLabel(row.day);
-    if (!row.day.isEventRow()) {
-        columns.realdate = row.day.date();
+    columns.Datum = EntryDateLabel(row);
+    if (!row.isEventRow()) {
+        columns.realdate = row.date();
         if (columns.realdate.isValid())
             columns.Soll = standardPlan.dayTarget(Qt::DayOfWeek(columns.realdate.dayOfWeek()));
     }
@@ -362,19 +320,19 @@ DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSc
 
 // --- Reading ------------------------------------------------------------------------------
 
-QList<StoredDayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche)
+QList<DayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche)
 {
     return loadDayRows(session, QStringLiteral("AJahr=:AJahr and kwoche=:kwoche"),
                        {{QStringLiteral("AJahr"), AJahr}, {QStringLiteral("kwoche"), kwoche}});
 }
 
-QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
+QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
 {
     return loadDayRows(session, QStringLiteral("KJahr=:KJahr and kmonat=:kmonat"),
                        {{QStringLiteral("KJahr"), KJahr}, {QStringLiteral("kmonat"), kmonat}});
 }
 
-StoredDayRow LoadDayRow(Session &session, int lfdnr)
+DayRow LoadDayRow(Session &session, int lfdnr)
 {
     const EmployeeData data = shownEmployeeData(session);
     const BoundQuery select =
@@ -383,7 +341,7 @@ StoredDayRow LoadDayRow(Session &session, int lfdnr)
     if (!query.next())
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
-    return rowFromRecord(query.record());
+    return DayRowOf(query);
 }
 
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
@@ -405,7 +363,7 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
 
 // --- Context ------------------------------------------------------------------------------
 
-DayContext DayContextFor(const Session &session, const DayEntryRow &row, int planSelection,
+DayContext DayContextFor(const Session &session, const DayRow &row, int planSelection,
                          const QList<DayBreak> &breaks)
 {
     const ShownEmployee &shown = session.shown;
@@ -454,7 +412,7 @@ QStringList DayRowSaveResult::dialogErrors() const
     return textsOf(messages, DayMessage::Channel::ErrorDialog);
 }
 
-DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &shown, const StoredDayRow &edited,
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost)
 {
     return saveDayRow(session, shown, edited, planSelection, afterPost, {});
@@ -468,14 +426,14 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
             QStringLiteral("Alt:"), oldNote, QStringLiteral("Neu:"), newNote};
 }
 
-DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &shown, const StoredDayRow &row,
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &shown, const DayRow &row,
                              const QString &newNote, int planSelection, const AfterDayRowPost &afterPost)
 {
     // The entry names the shown employee, like every entry of log type 3, so
     // that the console's view of the employee's entries lists it. It is
     // written with the row, in the same transaction where the engine allows.
-    StoredDayRow withNote = row;
+    DayRow withNote = row;
     withNote.Notiz = newNote;
     return saveDayRow(session, shown, withNote, planSelection, afterPost,
-                      DayNoteAuditLines(row.day.date(), shown.Notiz, newNote));
+                      DayNoteAuditLines(row.date(), shown.Notiz, newNote));
 }

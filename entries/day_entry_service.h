@@ -17,19 +17,6 @@ struct Session;
 // through the per-employee rule → `EingabenAfterPost`. Also the calculated
 // columns of the grid and the reading of a period's rows.
 
-// One stored row of `Eingabedaten` (or `ID<n>E`) as the entry grid shows and
-// edits it: the columns of the day computation plus key, period and note.
-// `rdvon`, `rdbis`, `rdges` and `MAID` are neither read nor written here.
-struct StoredDayRow {
-    int lfdnr = 0;  // key; identifies the row to write
-    int KWoche = 0; // week number
-    int AJahr = 0;  // settlement year
-    DayEntryRow day;
-    QString Notiz; // day note
-
-    bool operator==(const StoredDayRow &) const = default;
-};
-
 // --- Calculated columns (`EingabenCalcFields`) --------------------------------
 
 struct DayRowCalculatedColumns {
@@ -44,7 +31,7 @@ struct DayRowCalculatedColumns {
 // The calculated columns of a row; `standardPlan` is the shown employee's
 // standard plan (the `Benutzer` columns `Mo` … `So`), whatever plan the
 // period uses.
-DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSchedule &standardPlan);
+DayRowCalculatedColumns EingabenCalcFields(const DayRow &row, const WeekSchedule &standardPlan);
 
 // --- Reading ------------------------------------------------------------------
 
@@ -52,12 +39,12 @@ DayRowCalculatedColumns EingabenCalcFields(const StoredDayRow &row, const WeekSc
 // calendar month (`KJahr`, `kmonat`) in `lfdnr` order. Event rows are left
 // out when the employee's working-time rule hides them. In kind 0 the data
 // connection is first opened on the employee's file.
-QList<StoredDayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
-QList<StoredDayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
+QList<DayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
+QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
 
 // One row of the shown employee as it is stored now. Throws AppError for an
 // `lfdnr` that names no row of the employee.
-StoredDayRow LoadDayRow(Session &session, int lfdnr);
+DayRow LoadDayRow(Session &session, int lfdnr);
 
 // The shown employee's breaks of one day (`Pausen`, `PDatum` = the day at
 // 00:00) in `ID` order, with start, end and length as times of day.
@@ -72,7 +59,7 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
 // target by the plan rule for the period's plan selection (0 = "Standard",
 // k = plan k of the employee's plan list) and the day's breaks. The event row
 // has no target.
-DayContext DayContextFor(const Session &session, const DayEntryRow &row, int planSelection,
+DayContext DayContextFor(const Session &session, const DayRow &row, int planSelection,
                          const QList<DayBreak> &breaks);
 
 // --- Field audit (`EingabenBeforePost`) -------------------------------------------
@@ -100,7 +87,7 @@ QStringList DayRowAuditLines(const QDate &realdate, const QList<DayColumnTexts> 
 using AfterDayRowPost = std::function<void()>;
 
 struct DayRowSaveResult {
-    StoredDayRow written;       // the row as written
+    DayRow written;             // the row as written
     QList<DayMessage> messages; // rule messages in the order they are shown
     bool computed = true;       // false when the suspend flag kept the computation from running
     bool audited = false;       // whether a field audit entry was written
@@ -128,7 +115,7 @@ struct DayRowSaveResult {
 // The row and its audit entry are written in one transaction on the servers;
 // in the embedded kind the row is committed first, the log after. A lock
 // that stays taken is waited for and tried again, then thrown (Busy).
-DayRowSaveResult SaveDayRow(Session &session, const StoredDayRow &shown, const StoredDayRow &edited,
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost = {});
 
 // --- Day note ("Notizen:") -----------------------------------------------------------
@@ -140,5 +127,5 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
 // saved yet) is saved with the new note like SaveDayRow saves it, with one
 // more audit entry of log type 3 naming the shown employee, with the note's
 // old text (`shown.Notiz`) and new text, written before the field audit.
-DayRowSaveResult SaveDayNote(Session &session, const StoredDayRow &shown, const StoredDayRow &row,
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &shown, const DayRow &row,
                              const QString &newNote, int planSelection, const AfterDayRowPost &afterPost = {});

@@ -1,6 +1,7 @@
 #include "calc/breaks.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
+#include "tests/support/day_rows.h"
 #include "tests/support/recording_messages.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ std::optional<double> timeOrUnset(const char *timeOfDay)
 
 struct OpeningCase {
     const char *name;
-    DayRowForBreaks row;
+    DayRow row;
     const QString *refusal; // nullptr: the list opens
 };
 
@@ -57,26 +58,30 @@ TEST_P(OpenBreakListTest, RefusesDaysWithoutWorkingTimeAndAbsences)
     EXPECT_EQ(OpenBreakList(c.row).refusal, c.refusal ? *c.refusal : QString());
 }
 
-// Columns: vvon, vbis, nvon, nbis, avon, abis, nges, ages, tges.
+// BlockRow columns: vvon, vbis, nvon, nbis, avon, abis, nges, ages, tges.
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenBreakListTest,
     ::testing::Values(
-        OpeningCase{"NoDayTotal", {"08.00", "", "", "", "", "", "", "", ""}, &kNoWorkingTimeForBreaksMessage},
-        OpeningCase{"HolidayWithoutWork", {"F", "", "", "", "", "", "", "", "07.42"}, &kNoWorkingTimeForBreaksMessage},
+        OpeningCase{"NoDayTotal", BlockRow("08.00", "", "", "", "", "", "", "", ""), &kNoWorkingTimeForBreaksMessage},
+        OpeningCase{"HolidayWithoutWork",
+                    BlockRow("F", "", "", "", "", "", "", "", "07.42"),
+                    &kNoWorkingTimeForBreaksMessage},
         OpeningCase{"HolidayWithAfternoonWork",
-                    {"F", "", "13.00", "15.00", "", "", "02.00", "", "09.42"},
+                    BlockRow("F", "", "13.00", "15.00", "", "", "02.00", "", "09.42"),
                     nullptr},
-        OpeningCase{"HolidayWithEveningWork", {"F", "", "", "", "18.00", "20.00", "", "02.00", "09.42"}, nullptr},
-        OpeningCase{"FullDayAbsence", {"U", "", "", "", "", "", "", "", "07.42"}, &kNoBreaksOnAbsenceMessage},
+        OpeningCase{"HolidayWithEveningWork",
+                    BlockRow("F", "", "", "", "18.00", "20.00", "", "02.00", "09.42"),
+                    nullptr},
+        OpeningCase{"FullDayAbsence", BlockRow("U", "", "", "", "", "", "", "", "07.42"), &kNoBreaksOnAbsenceMessage},
         OpeningCase{"MorningHalfDayAbsence",
-                    {"U½", "", "13.00", "17.00", "", "", "04.00", "", "07.51"},
+                    BlockRow("U½", "", "13.00", "17.00", "", "", "04.00", "", "07.51"),
                     &kNoBreaksOnAbsenceMessage},
         OpeningCase{"AfternoonHalfDayAbsence",
-                    {"08.00", "12.00", "U½", "", "", "", "03.51", "", "07.51"},
+                    BlockRow("08.00", "12.00", "U½", "", "", "", "03.51", "", "07.51"),
                     nullptr},
-        OpeningCase{"OrdinaryDay", {"08.00", "12.30", "13.00", "17.00", "", "", "04.00", "", "08.30"}, nullptr},
+        OpeningCase{"OrdinaryDay", BlockRow("08.00", "12.30", "13.00", "17.00", "", "", "04.00", "", "08.30"), nullptr},
         OpeningCase{"TotalButNoBlockTimes",
-                    {"", "", "", " ", "", "", "", "", "01.00"},
+                    BlockRow("", "", "", " ", "", "", "", "", "01.00"),
                     &kNoWorkingTimeForBreaksMessage}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -84,7 +89,7 @@ TEST(OpenBreakList, HandsOverTheBlockLimitsOfTheDay)
 {
     // A holiday, a half-day absence in the afternoon and work in the evening.
     const BreakListOpening opening =
-        OpenBreakList({"F", "", "U½", "", "18.00", "20.30", "03.51", "02.30", "14.03"});
+        OpenBreakList(BlockRow("F", "", "U½", "", "18.00", "20.30", "03.51", "02.30", "14.03"));
     ASSERT_TRUE(opening.refusal.isEmpty());
     EXPECT_EQ(opening.limits[0].start, 0.0);
     EXPECT_EQ(opening.limits[0].end, 0.0);
@@ -96,7 +101,7 @@ TEST(OpenBreakList, HandsOverTheBlockLimitsOfTheDay)
 
 TEST(OpenBreakList, ABlockTimeThatIsNoTimeOfDayRaisesTheConversionError)
 {
-    EXPECT_THROW(OpenBreakList({"08.00", "25.00", "", "", "", "", "", "", "17.00"}), ConversionError);
+    EXPECT_THROW(OpenBreakList(BlockRow("08.00", "25.00", "", "", "", "", "", "", "17.00")), ConversionError);
 }
 
 TEST(BreakListCaption, NamesTheDayInShortDateForm)
@@ -191,7 +196,8 @@ void PrintTo(const PlacementCase &c, std::ostream *os)
 class CheckBreakPlacementTest : public ::testing::TestWithParam<PlacementCase> {
 protected:
     // Morning 08.00–12.30, afternoon 13.00–17.00, evening 18.00–20.00.
-    const BlockLimits limits = BlockLimitsOfDay({"08.00", "12.30", "13.00", "17.00", "18.00", "20.00", "", "", ""});
+    const BlockLimits limits =
+        BlockLimitsOfDay(BlockRow("08.00", "12.30", "13.00", "17.00", "18.00", "20.00", "", "", ""));
 };
 
 TEST_P(CheckBreakPlacementTest, TheBreakMustLieStrictlyInsideOneBlock)

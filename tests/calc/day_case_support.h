@@ -33,7 +33,7 @@ struct Blocks {
 struct DayCase {
     const char *name;
     Typed typed;
-    std::function<void(DayEntryRow &, DayContext &)> setup; // may be empty
+    std::function<void(DayRow &, DayContext &)> setup; // may be empty
     Blocks blocks;
     const char *tges;
     std::vector<const char *> entryErrors = {};  // `ShowEntryError`, in order
@@ -66,9 +66,9 @@ inline double TimeOfDay(int hours, int minutes)
 }
 
 // A day row of Monday 3 February 2014 with the typed starts and ends.
-inline DayEntryRow TypedRow(const Typed &typed)
+inline DayRow TypedRow(const Typed &typed)
 {
-    DayEntryRow row;
+    DayRow row;
     row.Tag = 34;
     row.KTag = 3;
     row.KMonat = 2;
@@ -82,7 +82,7 @@ inline DayEntryRow TypedRow(const Typed &typed)
     return row;
 }
 
-inline void MakeSunday(DayEntryRow &row)
+inline void MakeSunday(DayRow &row)
 {
     row.KTag = 2; // Sunday 2 February 2014
 }
@@ -114,7 +114,7 @@ inline void StatutoryBreaks(WorkingTimeRules &rules)
     rules.secminpause = Minutes(45);
 }
 
-inline std::vector<std::string> Labelled(const DayEntryRow &row)
+inline std::vector<std::string> Labelled(const DayRow &row)
 {
     const auto item = [](const char *name, const QString &value) { return std::string(name) + "=" + value.toStdString(); };
     return {item("vvon", row.vvon), item("vbis", row.vbis), item("vges", row.vges),
@@ -141,14 +141,14 @@ inline std::vector<std::string> Strings(const QStringList &texts)
 
 inline void ExpectDayCase(const DayCase &c)
 {
-    DayEntryRow row = TypedRow(c.typed);
+    DayRow row = TypedRow(c.typed);
     DayContext context = StandardContext();
     if (c.setup)
         c.setup(row, context);
 
     const DayComputationResult result = EingabenDSUpdateData(row, context);
 
-    DayEntryRow expected;
+    DayRow expected;
     QString *fields[9] = {&expected.vvon, &expected.vbis, &expected.vges, &expected.nvon, &expected.nbis,
                           &expected.nges, &expected.avon, &expected.abis, &expected.ages};
     for (int i = 0; i < 9; ++i)

@@ -34,7 +34,7 @@ std::vector<DayCase> DayComputationCases()
          Typed{"07.00", "11.00", "12.00", "16.00", "18.00", "20.00"}, nullptr,
          Blocks{"07.00", "11.00", "04.00", "12.00", "16.00", "04.00", "18.00", "20.00", "02.00"}, "10.00"},
         {"IncompleteMorningHasNoSum",
-         Typed{"08.00", ""}, [](DayEntryRow &r, DayContext &) { r.vges = "03.00"; r.tges = "03.00"; },
+         Typed{"08.00", ""}, [](DayRow &r, DayContext &) { r.vges = "03.00"; r.tges = "03.00"; },
          Blocks{"08.00"}, ""},
         {"IncompleteAfternoonNextToAMorning",
          Typed{"08.00", "12.00", "13.00", ""}, nullptr,
@@ -59,69 +59,69 @@ std::vector<DayCase> DayComputationCases()
 
         // --- Spanning entries (`blockueber`) ------------------------------------------------
         {"AfternoonToEvening",
-         Typed{"", "", "13.00", "", "", "18.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"", "", "13.00", "", "", "18.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"", "", "", "13.00", "", "", "", "18.00", "05.00"}, "05.00"},
         {"AfternoonToEveningWithAutopause",
          Typed{"", "", "13.00", "", "", "18.00"},
-         [](DayEntryRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
          Blocks{"", "", "", "13.00", "", "", "", "18.00", "04.30"}, "04.30"},
         {"MorningToAfternoon",
-         Typed{"08.00", "", "", "17.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"08.00", "", "", "17.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"08.00", "", "", "", "17.00", "09.00"}, "09.00"},
         {"MorningToAfternoonWithAutopause",
          Typed{"08.00", "", "", "17.00"},
-         [](DayEntryRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "", "", "", "17.00", "08.30"}, "08.30"},
         {"MorningToEvening",
-         Typed{"08.00", "", "", "", "", "18.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"08.00", "", "", "", "", "18.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"08.00", "", "", "", "", "", "", "18.00", "10.00"}, "10.00"},
         {"MorningToEveningWithAutopauseDeductsTwice",
          Typed{"08.00", "", "", "", "", "18.00"},
-         [](DayEntryRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "", "", "", "", "", "", "18.00", "09.00"}, "09.00"},
         {"SpanningEntryWithoutBlockueberHasNoSum",
          Typed{"", "", "13.00", "", "", "18.00"}, nullptr,
          Blocks{"", "", "", "13.00", "", "", "", "18.00", ""}, ""},
         {"SpanningEndBeforeStartMorningToAfternoon",
-         Typed{"14.00", "", "", "13.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"14.00", "", "", "13.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"14.00", "", "", "", "13.00", ""}, "",
          {"Das Ende der Nachmittagszeit kann nicht früher als der Begin der Vormittagszeit sein!"}},
         {"SpanningEndBeforeStartAfternoonToEvening",
-         Typed{"", "", "14.00", "", "", "13.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"", "", "14.00", "", "", "13.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"", "", "", "14.00", "", "", "", "13.00", ""}, "",
          {"Das Ende der Abendzeit kann nicht früher als der Begin der Nachmittagszeit sein!"}},
         {"SpanningEndBeforeStartMorningToEvening",
-         Typed{"14.00", "", "", "", "", "13.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"14.00", "", "", "", "", "13.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"14.00", "", "", "", "", "", "", "13.00", ""}, "",
          {"Das Ende der Abendzeit kann nicht früher als der Begin der Vormittagszeit sein!"}},
         // Hole: an automatic break longer than the spanning entry gives 00.00, not a negative sum.
         {"AutopauseLongerThanTheSpanningEntry",
          Typed{"08.00", "", "", "08.20"},
-         [](DayEntryRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "", "", "", "08.20", "00.00"}, "00.00"},
         // Hole: a morning that holds an absence code is no start for a spanning entry.
         {"NoSpanningEntryFromAMorningHalfDay",
-         Typed{"U½", "", "", "17.00"}, [](DayEntryRow &, DayContext &c) { c.blockueber = true; },
+         Typed{"U½", "", "", "17.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"U½", "", "04.00", "", "17.00", ""}, "04.00"},
 
         // --- Absence codes -----------------------------------------------------------------------
         {"FullDayAbsenceInLowerCaseCredited",
-         Typed{"u", "12.00", "13.00", "17.00"}, [](DayEntryRow &r, DayContext &) { r.vges = "04.00"; r.nges = "04.00"; },
+         Typed{"u", "12.00", "13.00", "17.00"}, [](DayRow &r, DayContext &) { r.vges = "04.00"; r.nges = "04.00"; },
          Blocks{"U"}, "08.00"},
         {"FullDayAbsenceNotCredited",
          Typed{"x"}, nullptr,
          Blocks{"X"}, ""},
         {"FullDayAbsenceOnAShortPlanDay",
-         Typed{"U"}, [](DayEntryRow &, DayContext &c) { c.target = "04.00"; },
+         Typed{"U"}, [](DayRow &, DayContext &c) { c.target = "04.00"; },
          Blocks{"U"}, "04.00"},
         {"FullDayAbsenceOnADayWithoutTargetIsRemoved",
-         Typed{"U"}, [](DayEntryRow &, DayContext &c) { c.target = ""; },
+         Typed{"U"}, [](DayRow &, DayContext &c) { c.target = ""; },
          Blocks{}, ""},
         {"HalfDayMorningAndAfternoonWork",
          Typed{"u½", "", "13.00", "17.00"}, nullptr,
          Blocks{"U½", "", "04.00", "13.00", "17.00", "04.00"}, "08.00"},
         {"HalfDayOfAnOddTargetDropsTheSeconds",
-         Typed{"U½"}, [](DayEntryRow &, DayContext &c) { c.target = "07.45"; },
+         Typed{"U½"}, [](DayRow &, DayContext &c) { c.target = "07.45"; },
          Blocks{"U½", "", "03.52"}, "03.52"},
         {"HalfDayNotCredited",
          Typed{"X½", "", "13.00", "17.00"}, nullptr,
@@ -130,11 +130,11 @@ std::vector<DayCase> DayComputationCases()
          Typed{"08.00", "12.00", "k½", "15.00"}, nullptr,
          Blocks{"08.00", "12.00", "04.00", "K½", "", "04.00"}, "08.00"},
         {"HalfDayOnADayWithoutTargetIsRemoved",
-         Typed{"08.00", "12.00", "U½"}, [](DayEntryRow &, DayContext &c) { c.target = ""; },
+         Typed{"08.00", "12.00", "U½"}, [](DayRow &, DayContext &c) { c.target = ""; },
          Blocks{"08.00", "12.00", "", ""}, ""},
         {"ThreeHalfDaysShowTheDialog",
          Typed{"u½", "11.00", "K½", "15.00", "u½", "20.00"},
-         [](DayEntryRow &r, DayContext &) { r.tges = "08.00"; },
+         [](DayRow &r, DayContext &) { r.tges = "08.00"; },
          Blocks{"U½", "", "", "K½", "", "", "U½", "", ""}, "",
          {}, {"Es können maximal zwei Abwesenheiten eingegeben werden!"}},
         {"HolidayMarkerTypedInLowerCase",
@@ -144,10 +144,10 @@ std::vector<DayCase> DayComputationCases()
          Typed{"F", "", "13.00", "15.00", "18.00", "20.00"}, nullptr,
          Blocks{"F", "", "08.00", "13.00", "15.00", "02.00", "18.00", "20.00", "02.00"}, "12.00"},
         {"HolidayOnADayWithoutTargetCreditsNothing",
-         Typed{"F"}, [](DayEntryRow &, DayContext &c) { c.target = ""; },
+         Typed{"F"}, [](DayRow &, DayContext &c) { c.target = ""; },
          Blocks{"F"}, ""},
         {"MorningHalfDayWithAfternoonAndEveningWork",
-         Typed{"U½", "", "13.00", "15.00", "18.00", "20.00"}, [](DayEntryRow &r, DayContext &) { r.tges = "08.00"; },
+         Typed{"U½", "", "13.00", "15.00", "18.00", "20.00"}, [](DayRow &r, DayContext &) { r.tges = "08.00"; },
          Blocks{"U½", "", "04.00", "13.00", "15.00", "02.00", "18.00", "20.00", "02.00"}, "",
          {"Es wurden zuviele Eingaben getätigt!"}},
         {"AfternoonHalfDayWithMorningAndEveningWork",
@@ -158,46 +158,46 @@ std::vector<DayCase> DayComputationCases()
         // --- Release window ----------------------------------------------------------------------
         {"WindowAction3MovesTheStartForTheSumOnly",
          Typed{"06.00", "12.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 3; },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 3; },
          Blocks{"06.00", "12.00", "05.00"}, "05.00",
          {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"WindowAction3MovesTheEndForTheSumOnly",
          Typed{"08.00", "12.00", "13.00", "20.30"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 3; },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 3; },
          Blocks{"08.00", "12.00", "04.00", "13.00", "20.30", "06.00"}, "10.00",
          {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"WindowAction2EmptiesSumsAndTotal",
          Typed{"06.00", "12.00", "13.00", "17.00"},
-         [](DayEntryRow &r, DayContext &c) { r.tges = "10.00"; c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; },
+         [](DayRow &r, DayContext &c) { r.tges = "10.00"; c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; },
          Blocks{"06.00", "12.00", "", "13.00", "17.00", ""}, "",
          {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"WindowAction1OnlyTells",
          Typed{"06.00", "12.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 1; },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 1; },
          Blocks{"06.00", "12.00", "06.00"}, "06.00",
          {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"WindowMessageForEveryBlockOutside",
          Typed{"06.00", "12.00", "13.00", "20.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 1; },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; c.rules.Grenzzeitaction = 1; },
          Blocks{"06.00", "12.00", "06.00", "13.00", "20.00", "07.00"}, "13.00",
          {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums.",
           "Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"WindowIsNotCheckedForAMorningHalfDay",
          Typed{"U½", "", "13.00", "20.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit = "19.00"; },
          Blocks{"U½", "", "04.00", "13.00", "20.00", "07.00"}, "11.00"},
 
         // --- Gaps and block order -------------------------------------------------------------
         {"MiddayGapTooShort",
-         Typed{"08.00", "12.00", "12.20", "16.00"}, [](DayEntryRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
+         Typed{"08.00", "12.00", "12.20", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "12.00", "", "12.20", "16.00", ""}, "",
          {"Das Minimum von 00.30 Stunden für die Pause wurde nicht eingehalten!"}},
         {"MiddayGapOfExactlyTheMinimum",
-         Typed{"08.00", "12.00", "12.30", "16.00"}, [](DayEntryRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
+         Typed{"08.00", "12.00", "12.30", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "12.00", "04.00", "12.30", "16.00", "03.30"}, "07.30"},
         {"EveningGapTooShort",
          Typed{"", "", "13.00", "17.00", "17.15", "20.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.MinPauseabends = 30 / 1440.0; },
+         [](DayRow &, DayContext &c) { c.rules.MinPauseabends = 30 / 1440.0; },
          Blocks{"", "", "", "13.00", "17.00", "", "17.15", "20.00", ""}, "",
          {"Das Minimum von 00.30.00 Stunden für die Pause wurde nicht eingehalten!"}},
         {"AfternoonStartEqualToMorningEnd",
@@ -223,65 +223,65 @@ std::vector<DayCase> DayComputationCases()
          Blocks{"", "", "", "16.00", "13.00", ""}, "",
          {"Das Ende der Nachmittagszeit kann nicht früher als der Begin der Nachmittagszeit sein!"}},
         {"MorningAboveTheBlockMaximum",
-         Typed{"06.00", "12.01"}, [](DayEntryRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
+         Typed{"06.00", "12.01"}, [](DayRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
          Blocks{"06.00", "12.01", ""}, "",
          {"Die Maximale Arbeitszeit im Vormittagsblock wurde überschritten!"}},
         {"MorningOfExactlyTheBlockMaximum",
-         Typed{"06.00", "12.00"}, [](DayEntryRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
+         Typed{"06.00", "12.00"}, [](DayRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
          Blocks{"06.00", "12.00", "06.00"}, "06.00"},
         {"AfternoonAboveTheBlockMaximum",
-         Typed{"", "", "12.00", "18.30"}, [](DayEntryRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
+         Typed{"", "", "12.00", "18.30"}, [](DayRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
          Blocks{"", "", "", "12.00", "18.30", ""}, "",
          {"Die Maximale Arbeitszeit im  Nachmittagsblock wurde überschritten!"}},
         {"EveningPastMidnightAboveTheBlockMaximum",
-         Typed{"", "", "", "", "20.00", "03.00"}, [](DayEntryRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
+         Typed{"", "", "", "", "20.00", "03.00"}, [](DayRow &, DayContext &c) { c.rules.maxBlockeingabe = "06.00"; },
          Blocks{"", "", "", "", "", "", "20.00", "03.00", ""}, "",
          {"Die Maximale Arbeitszeit im Abendblock wurde überschritten!"}},
 
         // --- Entry date, event row, suspend flag ------------------------------------------------
         {"DateBeforeTheEntryDateKeepsTheRowAsTyped",
-         Typed{"8", "16,5"}, [](DayEntryRow &r, DayContext &c) { r.sonntag = "x"; c.Eintrittsdatum = QDate(2014, 2, 4); },
+         Typed{"8", "16,5"}, [](DayRow &r, DayContext &c) { r.sonntag = "x"; c.Eintrittsdatum = QDate(2014, 2, 4); },
          Blocks{"8", "16,5"}, "",
          {"Es können keine Daten vor dem Eintrittsdatum eingegeben werden."}},
         {"DateOnTheEntryDateIsComputed",
-         Typed{"8", "16"}, [](DayEntryRow &, DayContext &c) { c.Eintrittsdatum = QDate(2014, 2, 3); },
+         Typed{"8", "16"}, [](DayRow &, DayContext &c) { c.Eintrittsdatum = QDate(2014, 2, 3); },
          Blocks{"08.00", "16.00", "08.00"}, "08.00"},
         {"EventRowSkipsWindowAndOrderChecks",
          Typed{"06.00", "12.00", "11.00", "13.00"},
-         [](DayEntryRow &r, DayContext &c) {
-             r.Tag = DayEntryRow::kEventRowTag; r.KTag = r.KMonat = r.KJahr = 0;
+         [](DayRow &r, DayContext &c) {
+             r.Tag = kEventRowTag; r.KTag = r.KMonat = r.KJahr = 0;
              c.rules.BeginnGrenzzeit = "07.00"; c.Eintrittsdatum = QDate(2015, 1, 1);
          },
          Blocks{"06.00", "12.00", "06.00", "11.00", "13.00", "02.00"}, "08.00"},
         {"SuspendedDoesNothing",
-         Typed{"8", "16,5"}, [](DayEntryRow &r, DayContext &c) { r.tges = "01.00"; c.suspended = true; },
+         Typed{"8", "16,5"}, [](DayRow &r, DayContext &c) { r.tges = "01.00"; c.suspended = true; },
          Blocks{"8", "16,5"}, "01.00"},
 
         // --- Unusable rule values (hole: one message instead of a conversion error) -------------
         {"EmptyWindowAndBlockMaximumGiveOneMessage",
          Typed{"08.00", "12.00", "13.00", "17.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit.clear(); c.rules.EndeGrenzzeit.clear(); c.rules.maxBlockeingabe.clear(); },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit.clear(); c.rules.EndeGrenzzeit.clear(); c.rules.maxBlockeingabe.clear(); },
          Blocks{"08.00", "12.00", "04.00", "13.00", "17.00", "04.00"}, "08.00",
          {"Die Zeitdefinition des Mitarbeiters ist unvollständig oder fehlerhaft (Beginn Grenzzeit, Ende Grenzzeit, "
           "Max. Blockeingabe). Diese Regeln werden nicht angewendet, bis die Zeitdefinition ergänzt ist."}},
         {"OnlyTheMissingWindowSideIsLeftOut",
          Typed{"06.00", "12.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit.clear(); },
+         [](DayRow &, DayContext &c) { c.rules.BeginnGrenzzeit = "07.00"; c.rules.EndeGrenzzeit.clear(); },
          Blocks{"06.00", "12.00", ""}, "",
          {"Die Zeitdefinition des Mitarbeiters ist unvollständig oder fehlerhaft (Ende Grenzzeit). "
           "Diese Regeln werden nicht angewendet, bis die Zeitdefinition ergänzt ist.",
           "Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
         {"InvalidMiddayMinimumIsReportedAndIgnored",
-         Typed{"08.00", "12.00", "12.10", "16.00"}, [](DayEntryRow &, DayContext &c) { c.rules.MinPause = "0x.30"; },
+         Typed{"08.00", "12.00", "12.10", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "0x.30"; },
          Blocks{"08.00", "12.00", "04.00", "12.10", "16.00", "03.50"}, "07.50",
          {"Die Zeitdefinition des Mitarbeiters ist unvollständig oder fehlerhaft (Mindestlänge Pause Mittags). "
           "Diese Regeln werden nicht angewendet, bis die Zeitdefinition ergänzt ist."}},
         {"NoMessageWhileNoBlockNeedsTheRules",
-         Typed{"U"}, [](DayEntryRow &, DayContext &c) { c.rules = WorkingTimeRules{}; },
+         Typed{"U"}, [](DayRow &, DayContext &c) { c.rules = WorkingTimeRules{}; },
          Blocks{"U"}, "08.00"},
         {"EmptyMiddayMinimumWithAutopauseDeductsNothing",
          Typed{"", "", "13.00", "", "", "18.00"},
-         [](DayEntryRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause.clear(); },
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause.clear(); },
          Blocks{"", "", "", "13.00", "", "", "", "18.00", "05.00"}, "05.00"},
     };
 }
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(DayComputation, DayComputationTest, ::testing::ValuesIn
 
 TEST(DayComputation, EmptiesSonntagAndFeiertag)
 {
-    DayEntryRow row = TypedRow(Typed{"08.00", "12.00"});
+    DayRow row = TypedRow(Typed{"08.00", "12.00"});
     row.sonntag = "01.00";
     row.feiertag = "02.00";
     const DayComputationResult result = EingabenDSUpdateData(row, StandardContext());
@@ -309,7 +309,7 @@ TEST(DayComputation, SuspendedReportsThatItDidNotRun)
 
 TEST(DayComputation, LeavesColumnsItDoesNotOwnAlone)
 {
-    DayEntryRow row = TypedRow(Typed{"08.00", "12.00"});
+    DayRow row = TypedRow(Typed{"08.00", "12.00"});
     row.PDauer = 0.25 / 24;
     const DayComputationResult result = EingabenDSUpdateData(row, StandardContext());
     EXPECT_EQ(result.row.Tag, row.Tag);
@@ -327,7 +327,7 @@ class UnparsableTimeTest : public ::testing::TestWithParam<UnparsableCase> {};
 
 TEST_P(UnparsableTimeTest, AbortsWithTheConversionError)
 {
-    const DayEntryRow row = TypedRow(GetParam().typed);
+    const DayRow row = TypedRow(GetParam().typed);
     try {
         EingabenDSUpdateData(row, StandardContext());
         FAIL() << "no ConversionError";
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntryDateLabel, NamesTheWeekdayAndTheDate)
 {
-    DayEntryRow row;
+    DayRow row;
     row.Tag = 34;
     row.KTag = 3;
     row.KMonat = 2;
@@ -359,7 +359,7 @@ TEST(EntryDateLabel, NamesTheWeekdayAndTheDate)
     row.KTag = 15;
     row.KMonat = 11;
     EXPECT_EQ(EntryDateLabel(row), QStringLiteral("Sa-15.11.2014"));
-    row.Tag = DayEntryRow::kEventRowTag;
+    row.Tag = kEventRowTag;
     EXPECT_EQ(EntryDateLabel(row), QStringLiteral("Veranst."));
     row.Tag = 0;
     EXPECT_EQ(EntryDateLabel(row), QString());

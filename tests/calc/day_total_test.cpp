@@ -58,86 +58,86 @@ std::vector<DayCase> DayTotalCases()
     return {
         // --- Statutory breaks ----------------------------------------------------------------------
         {"ShortfallAtTheFirstThreshold",
-         Typed{"08.00", "15.00"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); },
+         Typed{"08.00", "15.00"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); },
          Blocks{"08.00", "15.00", "07.00"}, "06.30", {kBreakMessage}},
         {"BookedBreakMeetsTheFirstThreshold",
-         Typed{"08.00", "15.00"}, [](DayEntryRow &r, DayContext &c) { StatutoryBreaks(c.rules); r.PDauer = Minutes(30); },
+         Typed{"08.00", "15.00"}, [](DayRow &r, DayContext &c) { StatutoryBreaks(c.rules); r.PDauer = Minutes(30); },
          Blocks{"08.00", "15.00", "07.00"}, "06.30"},
         {"ShortfallAtTheSecondThreshold",
-         Typed{"07.00", "17.00"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); },
+         Typed{"07.00", "17.00"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); },
          Blocks{"07.00", "17.00", "10.00"}, "09.15", {kBreakMessage}},
         {"MiddayGapCountsAsBreak",
          Typed{"08.00", "12.00", "12.30", "16.00"},
-         [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); c.rules.MinPause = "00.30"; },
+         [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "12.00", "04.00", "12.30", "16.00", "03.30"}, "07.30"},
         {"ShortfallAfterAShortMiddayGapIsTakenFromTheAfternoon",
-         Typed{"07.00", "12.00", "12.15", "17.15"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); },
+         Typed{"07.00", "12.00", "12.15", "17.15"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); },
          Blocks{"07.00", "12.00", "05.00", "12.15", "17.15", "05.00"}, "09.30", {kBreakMessage}},
         {"BelowTheFirstThresholdNoBreakIsNeeded",
-         Typed{"08.00", "13.59"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); },
+         Typed{"08.00", "13.59"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); },
          Blocks{"08.00", "13.59", "05.59"}, "05.59"},
         {"ExactlyTheFirstThreshold",
-         Typed{"08.00", "14.00"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); },
+         Typed{"08.00", "14.00"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); },
          Blocks{"08.00", "14.00", "06.00"}, "05.30", {kBreakMessage}},
         {"BothThresholdsZeroNeverApply",
          Typed{"08.00", "15.00"}, nullptr,
          Blocks{"08.00", "15.00", "07.00"}, "07.00"},
         {"OnlyTheFirstThresholdSetNeverApplies",
          Typed{"08.00", "15.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.firstminsumme = TimeOfDay(6, 0); c.rules.firstminpause = Minutes(30); },
+         [](DayRow &, DayContext &c) { c.rules.firstminsumme = TimeOfDay(6, 0); c.rules.firstminpause = Minutes(30); },
          Blocks{"08.00", "15.00", "07.00"}, "07.00"},
 
         // --- Maximum day hours ---------------------------------------------------------------------
         {"MaximumAction3CutsTheTotal",
-         Typed{"07.00", "18.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "10.00", 3); },
+         Typed{"07.00", "18.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "10.00", 3); },
          Blocks{"07.00", "18.00", "11.00"}, "10.00", {"Zeit reicht über das Maximum von 10.00 Stunden heraus!"}},
         {"MaximumAction2EmptiesTheTotal",
-         Typed{"07.00", "18.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "10.00", 2); },
+         Typed{"07.00", "18.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "10.00", 2); },
          Blocks{"07.00", "18.00", "11.00"}, "", {"Zeit reicht über das Maximum von 10.00 Stunden heraus!"}},
         {"MaximumAction1OnlyTells",
-         Typed{"07.00", "18.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "10.00", 1); },
+         Typed{"07.00", "18.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "10.00", 1); },
          Blocks{"07.00", "18.00", "11.00"}, "11.00", {"Zeit reicht über das Maximum von 10.00 Stunden heraus!"}},
         {"MaximumAction3WithABookedBreak",
          Typed{"07.00", "18.00"},
-         [](DayEntryRow &r, DayContext &c) { MaximumDayHours(c, "10.00", 3); r.PDauer = Minutes(30); },
+         [](DayRow &r, DayContext &c) { MaximumDayHours(c, "10.00", 3); r.PDauer = Minutes(30); },
          Blocks{"07.00", "18.00", "11.00"}, "10.00", {"Zeit reicht über das Maximum von 10.00 Stunden heraus!"}},
         {"MaximumNotExceeded",
-         Typed{"07.00", "17.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "10.00", 2); },
+         Typed{"07.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "10.00", 2); },
          Blocks{"07.00", "17.00", "10.00"}, "10.00"},
         {"EmptyMaximumDisablesTheRule",
-         Typed{"07.00", "18.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "", 2); },
+         Typed{"07.00", "18.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "", 2); },
          Blocks{"07.00", "18.00", "11.00"}, "11.00"},
         {"HolidayIsNeverComparedWithTheMaximum",
-         Typed{"F", "", "13.00", "17.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "06.00", 2); },
+         Typed{"F", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "06.00", 2); },
          Blocks{"F", "", "08.00", "13.00", "17.00", "04.00"}, "12.00"},
         {"MorningHalfDayCreditCountsTowardsTheMaximum",
-         Typed{"U½", "", "13.00", "17.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "06.00", 1); },
+         Typed{"U½", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "06.00", 1); },
          Blocks{"U½", "", "04.00", "13.00", "17.00", "04.00"}, "08.00",
          {"Zeit reicht über das Maximum von 06.00 Stunden heraus!"}},
         {"MaximumAction3NeverCutsTheMorningHalfDayCredit",
-         Typed{"U½", "", "13.00", "17.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "06.00", 3); },
+         Typed{"U½", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "06.00", 3); },
          Blocks{"U½", "", "04.00", "13.00", "17.00", "04.00"}, "06.00",
          {"Zeit reicht über das Maximum von 06.00 Stunden heraus!"}},
         {"ShortfallAndMaximumTogether",
-         Typed{"06.00", "18.00"}, [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); MaximumDayHours(c, "10.00", 3); },
+         Typed{"06.00", "18.00"}, [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); MaximumDayHours(c, "10.00", 3); },
          Blocks{"06.00", "18.00", "12.00"}, "10.00",
          {kBreakMessage, "Zeit reicht über das Maximum von 10.00 Stunden heraus!"}},
 
         // --- Surcharges -----------------------------------------------------------------------------
         {"SundayWholeDaySurcharge",
          Typed{"08.00", "16.00"},
-         [](DayEntryRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {WholeDay("\"So\"", "25")}; },
+         [](DayRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {WholeDay("\"So\"", "25")}; },
          Blocks{"08.00", "16.00", "08.00"}, "10.00"},
         {"WholeDaySurchargeOfAnotherWeekday",
-         Typed{"08.00", "16.00"}, [](DayEntryRow &, DayContext &c) { c.surcharges = {WholeDay("\"So\"", "25")}; },
+         Typed{"08.00", "16.00"}, [](DayRow &, DayContext &c) { c.surcharges = {WholeDay("\"So\"", "25")}; },
          Blocks{"08.00", "16.00", "08.00"}, "08.00"},
         {"SameSurchargeTwiceCreditsTwice",
          Typed{"08.00", "16.00"},
-         [](DayEntryRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {WholeDay("\"So\"", "25"), WholeDay("\"So\"", "25")}; },
+         [](DayRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {WholeDay("\"So\"", "25"), WholeDay("\"So\"", "25")}; },
          Blocks{"08.00", "16.00", "08.00"}, "12.00"},
         {"WholeDayIgnoresVonAndBis",
          Typed{"08.00", "16.00"},
-         [](DayEntryRow &r, DayContext &c) {
+         [](DayRow &r, DayContext &c) {
              MakeSunday(r);
              SurchargeItem item = WholeDay("\"Sa\"\"So\"", "25");
              item.from = "20.00";
@@ -147,7 +147,7 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"08.00", "16.00", "08.00"}, "10.00"},
         {"WholeDaySurchargeCreditsBookedBreaks",
          Typed{"08.00", "16.00"},
-         [](DayEntryRow &r, DayContext &c) {
+         [](DayRow &r, DayContext &c) {
              MakeSunday(r);
              r.PDauer = Minutes(60);
              c.breaks = {DayBreak::between(TimeOfDay(12, 0), TimeOfDay(13, 0))};
@@ -156,11 +156,11 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"08.00", "16.00", "08.00"}, "08.45"},
         {"WindowSurchargeOnTheEveningBlock",
          Typed{"", "", "", "", "18.00", "22.00"},
-         [](DayEntryRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")}; },
+         [](DayRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")}; },
          Blocks{"", "", "", "", "", "", "18.00", "22.00", "04.00"}, "05.00"},
         {"WindowSurchargeBreakExtraIsTakenOffAgain",
          Typed{"", "", "", "", "18.00", "22.00"},
-         [](DayEntryRow &r, DayContext &c) {
+         [](DayRow &r, DayContext &c) {
              r.PDauer = Minutes(30);
              c.breaks = {DayBreak::between(TimeOfDay(21, 0), TimeOfDay(21, 30))};
              c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")};
@@ -168,7 +168,7 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"", "", "", "", "", "", "18.00", "22.00", "04.00"}, "04.15"},
         {"BreakBeforeTheWindowEarnsNothing",
          Typed{"", "", "", "", "18.00", "22.00"},
-         [](DayEntryRow &r, DayContext &c) {
+         [](DayRow &r, DayContext &c) {
              r.PDauer = Minutes(30);
              c.breaks = {DayBreak::between(TimeOfDay(19, 45), TimeOfDay(20, 15))};
              c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")};
@@ -176,15 +176,15 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"", "", "", "", "", "", "18.00", "22.00", "04.00"}, "04.30"},
         {"WindowOverlapsTwoBlocks",
          Typed{"09.00", "11.00", "13.00", "17.00"},
-         [](DayEntryRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "10.00", "14.00", "50")}; },
+         [](DayRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "10.00", "14.00", "50")}; },
          Blocks{"09.00", "11.00", "02.00", "13.00", "17.00", "04.00"}, "07.00"},
         {"BlockCoversTheWholeWindow",
          Typed{"07.00", "12.00"},
-         [](DayEntryRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "08.00", "09.00", "100")}; },
+         [](DayRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "08.00", "09.00", "100")}; },
          Blocks{"07.00", "12.00", "05.00"}, "06.00"},
         {"HolidayOnlySurchargeLeavesTheHolidayCreditOut",
          Typed{"F", "", "13.00", "15.00"},
-         [](DayEntryRow &r, DayContext &c) {
+         [](DayRow &r, DayContext &c) {
              r.PDauer = Minutes(30);
              c.breaks = {DayBreak::between(TimeOfDay(13, 30), TimeOfDay(14, 0))};
              SurchargeItem item = WholeDay("\"Feier\"", "50");
@@ -194,12 +194,12 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"F", "", "08.00", "13.00", "15.00", "02.00"}, "10.15"},
         {"FullDayAbsenceNeverReachesTheDayTotal",
          Typed{"U"},
-         [](DayEntryRow &, DayContext &c) { StatutoryBreaks(c.rules); c.surcharges = {WholeDay("\"Mo\"", "25")}; },
+         [](DayRow &, DayContext &c) { StatutoryBreaks(c.rules); c.surcharges = {WholeDay("\"Mo\"", "25")}; },
          Blocks{"U"}, "08.00"},
         {"EventRowMatchesNoWeekday",
          Typed{"08.00", "16.00"},
-         [](DayEntryRow &r, DayContext &c) {
-             r.Tag = DayEntryRow::kEventRowTag;
+         [](DayRow &r, DayContext &c) {
+             r.Tag = kEventRowTag;
              r.KTag = r.KMonat = r.KJahr = 0;
              c.surcharges = {WholeDay("\"Mo\"\"Di\"\"Mi\"\"Do\"\"Fr\"\"Sa\"\"So\"\"Feier\"", "25")};
          },
@@ -207,33 +207,33 @@ std::vector<DayCase> DayTotalCases()
 
         // --- Holes of the text: sound behaviour --------------------------------------------------
         {"BookedBreaksLongerThanTheWorkGiveZero",
-         Typed{"08.00", "09.00"}, [](DayEntryRow &r, DayContext &) { r.PDauer = Minutes(120); },
+         Typed{"08.00", "09.00"}, [](DayRow &r, DayContext &) { r.PDauer = Minutes(120); },
          Blocks{"08.00", "09.00", "01.00"}, "00.00"},
         {"ShortfallLargerThanTheLastBlocks",
          Typed{"06.00", "12.00", "12.30", "12.40", "13.00", "13.05"},
-         [](DayEntryRow &, DayContext &c) { c.rules.secminsumme = TimeOfDay(6, 0); c.rules.secminpause = Minutes(90); },
+         [](DayRow &, DayContext &c) { c.rules.secminsumme = TimeOfDay(6, 0); c.rules.secminpause = Minutes(90); },
          Blocks{"06.00", "12.00", "06.00", "12.30", "12.40", "00.10", "13.00", "13.05", "00.05"}, "05.35",
          {kBreakMessage}},
         {"NightWindowPastMidnight",
          Typed{"", "", "", "", "21.00", "02.00"},
-         [](DayEntryRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "22.00", "06.00", "25")}; },
+         [](DayRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "22.00", "06.00", "25")}; },
          Blocks{"", "", "", "", "", "", "21.00", "02.00", "05.00"}, "06.00"},
         {"EveningPastMidnightInAnEveningWindow",
          Typed{"", "", "", "", "22.00", "02.00"},
-         [](DayEntryRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")}; },
+         [](DayRow &, DayContext &c) { c.surcharges = {Window("\"Mo\"", "20.00", "23.00", "50")}; },
          Blocks{"", "", "", "", "", "", "22.00", "02.00", "04.00"}, "04.30"},
         {"WindowSurchargeOnASundayHoliday",
          Typed{"F", "", "13.00", "15.00"},
-         [](DayEntryRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {Window("\"So\"", "12.00", "14.00", "50")}; },
+         [](DayRow &r, DayContext &c) { MakeSunday(r); c.surcharges = {Window("\"So\"", "12.00", "14.00", "50")}; },
          Blocks{"F", "", "08.00", "13.00", "15.00", "02.00"}, "10.30"},
         {"InvalidMaximumIsReportedAndIgnored",
-         Typed{"07.00", "18.00"}, [](DayEntryRow &, DayContext &c) { MaximumDayHours(c, "1x.00", 3); },
+         Typed{"07.00", "18.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "1x.00", 3); },
          Blocks{"07.00", "18.00", "11.00"}, "11.00",
          {"Die Zeitdefinition des Mitarbeiters ist unvollständig oder fehlerhaft (Max. Tagesstunden). "
           "Diese Regeln werden nicht angewendet, bis die Zeitdefinition ergänzt ist."}},
         {"SumOfTwentyFourHoursOrMoreAfterASurcharge",
          Typed{"00.00", "", "", "", "12.00", "00.00"},
-         [](DayEntryRow &, DayContext &c) { c.rules.maxBlockeingabe = "23.59"; c.surcharges = {WholeDay("\"Mo\"", "100")}; },
+         [](DayRow &, DayContext &c) { c.rules.maxBlockeingabe = "23.59"; c.surcharges = {WholeDay("\"Mo\"", "100")}; },
          Blocks{"", "", "", "", "", "", "12.00", "00.00", "12.00"}, "24.00"},
     };
 }
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(DayTotal, DayTotalTest, ::testing::ValuesIn(DayTotalCas
 TEST(DayTotal, PercentageThatIsNoWholeNumberAbortsTheSave)
 {
     for (const char *percentage : {"12,5", "", "zehn"}) {
-        DayEntryRow row = TypedRow(Typed{"08.00", "16.00"});
+        DayRow row = TypedRow(Typed{"08.00", "16.00"});
         DayContext context = StandardContext();
         context.surcharges = {WholeDay("\"Di\"", percentage)}; // parsed even where the day does not match
         try {

@@ -7,6 +7,7 @@
 #include "core/suspend_flag.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -43,12 +44,9 @@ protected:
         OpenWithShippedSchema(*scratch, tdm);
         tdm.openEmployeeData(QStringLiteral("admin"));
 
-        session.tdm = &tdm;
-        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(17, 0)); };
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2026, 3, 2), QTime(17, 0)));
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
-        session.user.vorname = QStringLiteral("Jörg");
         session.shown.id = 1;
         session.shown.userid = QStringLiteral("admin");
         session.shown.nachname = QStringLiteral("Administrator");
@@ -67,7 +65,7 @@ protected:
     // and returns its lfdnr.
     int insertRow(const QDate &date, QVariantMap columns = {}, int week = 10)
     {
-        columns.insert(QStringLiteral("Tag"), date.isValid() ? date.dayOfYear() : DayEntryRow::kEventRowTag);
+        columns.insert(QStringLiteral("Tag"), date.isValid() ? date.dayOfYear() : kEventRowTag);
         if (date.isValid())
             columns.insert(QStringLiteral("KTag"), date.day());
         columns.insert(QStringLiteral("KWoche"), week);
@@ -81,18 +79,18 @@ protected:
         return FirstValue(query).toInt();
     }
 
-    StoredDayRow typed(int lfdnr, const QDate &date, const QString &vvon, const QString &vbis)
+    DayRow typed(int lfdnr, const QDate &date, const QString &vvon, const QString &vbis)
     {
-        StoredDayRow row;
+        DayRow row;
         row.lfdnr = lfdnr;
         row.KWoche = 10;
         row.AJahr = 2026;
-        row.day.Tag = date.dayOfYear();
-        row.day.KTag = date.day();
-        row.day.KMonat = date.month();
-        row.day.KJahr = date.year();
-        row.day.vvon = vvon;
-        row.day.vbis = vbis;
+        row.Tag = date.dayOfYear();
+        row.KTag = date.day();
+        row.KMonat = date.month();
+        row.KJahr = date.year();
+        row.vvon = vvon;
+        row.vbis = vbis;
         return row;
     }
 
@@ -105,17 +103,16 @@ protected:
     }
 
     // Saves what was typed into the row as it is stored now.
-    DayRowSaveResult save(const StoredDayRow &typedRow, const AfterDayRowPost &hook = {})
+    DayRowSaveResult save(const DayRow &typedRow, const AfterDayRowPost &hook = {})
     {
         return SaveDayRow(session, LoadDayRow(session, typedRow.lfdnr), typedRow, 0, hook);
     }
 
     QStringList logChanges()
     {
-        QSqlQuery query = tdm.verwcon().exec(QStringLiteral("Select logchanges from Log order by id"));
         QStringList changes;
-        while (query.next())
-            changes << query.value(0).toString();
+        for (const LogRow &row : ReadLogRows(tdm))
+            changes << row.logchanges;
         return changes;
     }
 
@@ -148,7 +145,7 @@ TEST_P(DayEntryServiceTest, ComputesAuditsWritesAndThenRunsTheHook)
     EXPECT_EQ(tgesSeenByHook, QStringLiteral("08.50"));
     EXPECT_TRUE(result.computed);
     EXPECT_TRUE(result.audited);
-    EXPECT_EQ(result.written.day.vvon, QStringLiteral("08.00"));
+    EXPECT_EQ(result.written.vvon, QStringLiteral("08.00"));
     EXPECT_EQ(stored(lfdnr, QStringLiteral("vbis")).toString(), QStringLiteral("16.50"));
     EXPECT_EQ(stored(lfdnr, QStringLiteral("vges")).toString(), QStringLiteral("08.50"));
 }
@@ -160,22 +157,20 @@ TEST_P(DayEntryServiceTest, AnotherUsersFirstEntryIsAuditedWithTheAffectedEmploy
     session.user.vorname = QStringLiteral("Tom");
     session.user.Rechte = 1; // a group manager, who may act on the account
     const int lfdnr = insertRow(kMonday);
-    StoredDayRow row = typed(lfdnr, kMonday, QStringLiteral("u"), QString());
+    DayRow row = typed(lfdnr, kMonday, QStringLiteral("u"), QString());
     row.Notiz = QStringLiteral("Urlaub laut Antrag"); // the memo is not compared
     save(row);
 
-    QSqlQuery log = tdm.verwcon().exec(QStringLiteral(
-        "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log"));
-    ASSERT_TRUE(log.next());
-    EXPECT_EQ(log.value(0).toInt(), 3);
-    EXPECT_EQ(log.value(1).toInt(), 2);
-    EXPECT_EQ(log.value(2).toString(), QStringLiteral("Berger, Tom"));
-    EXPECT_EQ(log.value(3).toString(), QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
-                                                      "vvon: U\r\n"
-                                                      "tges: 08.00\r\n"));
-    EXPECT_EQ(log.value(4).toInt(), 1);
-    EXPECT_EQ(log.value(5).toString(), QStringLiteral("Administrator, Jörg"));
-    EXPECT_FALSE(log.next());
+    const QList<LogRow> log = ReadLogRows(tdm);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].LogType, 3);
+    EXPECT_EQ(log[0].loguserid, 2);
+    EXPECT_EQ(log[0].logusername, QStringLiteral("Berger, Tom"));
+    EXPECT_EQ(log[0].logchanges, QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
+                                                "vvon: U\r\n"
+                                                "tges: 08.00\r\n"));
+    EXPECT_EQ(log[0].changeduserid, 1);
+    EXPECT_EQ(log[0].changedusername, QStringLiteral("Administrator, Jörg"));
     EXPECT_EQ(stored(lfdnr, QStringLiteral("Notiz")).toString(), QStringLiteral("Urlaub laut Antrag"));
 }
 
@@ -209,9 +204,9 @@ TEST_P(DayEntryServiceTest, UnparsableTimeWritesNothing)
 TEST_P(DayEntryServiceTest, RuleViolationIsReturnedAndTheRowStillWritten)
 {
     const int lfdnr = insertRow(kMonday);
-    StoredDayRow row = typed(lfdnr, kMonday, QStringLiteral("08.00"), QStringLiteral("12.00"));
-    row.day.nvon = QStringLiteral("11.00");
-    row.day.nbis = QStringLiteral("15.00");
+    DayRow row = typed(lfdnr, kMonday, QStringLiteral("08.00"), QStringLiteral("12.00"));
+    row.nvon = QStringLiteral("11.00");
+    row.nbis = QStringLiteral("15.00");
     const DayRowSaveResult result = save(row);
 
     EXPECT_EQ(result.entryErrors(),
@@ -281,15 +276,15 @@ TEST_P(DayEntryServiceTest, BookedBreaksOfTheDayReachTheSurcharges)
     bookBreak(kMonday.addDays(1)); // another day's break counts nothing here
 
     const int lfdnr = insertRow(kMonday);
-    StoredDayRow row = typed(lfdnr, kMonday, {}, {});
-    row.day.avon = QStringLiteral("18.00");
-    row.day.abis = QStringLiteral("22.00");
-    row.day.PDauer = Clock(0, 30);
+    DayRow row = typed(lfdnr, kMonday, {}, {});
+    row.avon = QStringLiteral("18.00");
+    row.abis = QStringLiteral("22.00");
+    row.PDauer = Clock(0, 30);
     const DayRowSaveResult result = save(row);
 
     // Four hours, one hour evening extra, less the booked 00.30 and the
     // break's own extra of 00.15.
-    EXPECT_EQ(result.written.day.tges, QStringLiteral("04.15"));
+    EXPECT_EQ(result.written.tges, QStringLiteral("04.15"));
     const QList<DayBreak> breaks = LoadDayBreaks(session, kMonday);
     ASSERT_EQ(breaks.size(), 1);
     EXPECT_NEAR(breaks.front().PVon, Clock(21, 0), 1e-9);
@@ -307,16 +302,16 @@ TEST_P(DayEntryServiceTest, LoadsThePeriodsRowsInRowOrder)
     const int eventRow = insertRow(QDate());
     const int nextWeek = insertRow(kMonday.addDays(7), {}, 11);
 
-    const auto lfdnrs = [](const QList<StoredDayRow> &rows) {
+    const auto lfdnrs = [](const QList<DayRow> &rows) {
         QList<int> numbers;
-        for (const StoredDayRow &row : rows)
+        for (const DayRow &row : rows)
             numbers << row.lfdnr;
         return numbers;
     };
-    const QList<StoredDayRow> week = LoadDayRowsOfWeek(session, 2026, 10);
+    const QList<DayRow> week = LoadDayRowsOfWeek(session, 2026, 10);
     EXPECT_EQ(lfdnrs(week), (expectedWeek + QList<int>{eventRow}));
     ASSERT_FALSE(week.isEmpty());
-    EXPECT_EQ(week.front().day.date(), kMonday);
+    EXPECT_EQ(week.front().date(), kMonday);
     EXPECT_EQ(week.front().Notiz, QStringLiteral("Notiz ") + kMonday.toString());
     EXPECT_EQ(lfdnrs(LoadDayRowsOfMonth(session, 2026, 3)), (expectedWeek + QList<int>{eventRow, nextWeek}));
 
@@ -340,7 +335,7 @@ TEST_P(DayEntryServiceTest, ASaveOverARowChangedSinceItWasReadIsRefused)
         SCOPED_TRACE(c.name);
         const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")},
                                               {QStringLiteral("vbis"), QStringLiteral("12.00")}});
-        const StoredDayRow shown = LoadDayRow(session, lfdnr);
+        const DayRow shown = LoadDayRow(session, lfdnr);
         const int entriesBefore = int(logChanges().size());
         QVariantMap values = c.change;
         const QString assignments = QStringList(values.keys()).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
@@ -348,7 +343,7 @@ TEST_P(DayEntryServiceTest, ASaveOverARowChangedSinceItWasReadIsRefused)
         values.insert(QStringLiteral("lfdnr"), lfdnr);
         const BoundQuery other = data().update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), values);
         dayConnection().exec(other.sql, other.values);
-        const StoredDayRow afterOther = LoadDayRow(session, lfdnr);
+        const DayRow afterOther = LoadDayRow(session, lfdnr);
 
         bool hookRan = false;
         try {
@@ -396,12 +391,12 @@ TEST_P(DayEntryServiceTest, RefusesRowsTheSessionMayNotChange)
         session.permissions = Permissions::ForSession({c.rights, false}, std::nullopt, limits);
         const QDate today = c.today;
         session.now = [today] { return QDateTime(today, QTime(9, 0)); };
-        const StoredDayRow shown = LoadDayRow(session, lfdnr);
-        StoredDayRow typedRow = shown;
-        typedRow.day.vbis = typedRow.day.vbis == QStringLiteral("12.00") ? QStringLiteral("13") : QStringLiteral("12");
+        const DayRow shown = LoadDayRow(session, lfdnr);
+        DayRow typedRow = shown;
+        typedRow.vbis = typedRow.vbis == QStringLiteral("12.00") ? QStringLiteral("13") : QStringLiteral("12");
         if (c.saved) {
             EXPECT_NO_THROW(SaveDayRow(session, shown, typedRow, 0));
-            EXPECT_NE(LoadDayRow(session, lfdnr).day.vbis, shown.day.vbis);
+            EXPECT_NE(LoadDayRow(session, lfdnr).vbis, shown.vbis);
             continue;
         }
         try {
@@ -419,7 +414,7 @@ TEST_P(DayEntryServiceTest, RefusesRowsTheSessionMayNotChange)
 TEST_P(DayEntryServiceTest, ALongNoteIsSavedWholeAndItsEntryShortened)
 {
     const int lfdnr = insertRow(kMonday, {{QStringLiteral("Notiz"), QString(30000, QLatin1Char('a'))}});
-    const StoredDayRow shown = LoadDayRow(session, lfdnr);
+    const DayRow shown = LoadDayRow(session, lfdnr);
     const QString note = QString(40000, QLatin1Char('b')) + QStringLiteral("Ende");
     SaveDayNote(session, shown, shown, note, 0);
 
@@ -502,9 +497,9 @@ TEST_P(DayContextTargetTest, TakesTheTargetFromThePeriodsPlan)
     shortFriday.schedule = FortyHourWeek();
     shortFriday.schedule.dayTargets[4] = QStringLiteral("04.00");
     session.shown.weeklyPlans = {shortFriday};
-    DayEntryRow row;
+    DayRow row;
     const TargetCase &c = GetParam();
-    row.Tag = c.date.isValid() ? c.date.dayOfYear() : DayEntryRow::kEventRowTag;
+    row.Tag = c.date.isValid() ? c.date.dayOfYear() : kEventRowTag;
     if (c.date.isValid()) {
         row.KTag = c.date.day();
         row.KMonat = c.date.month();
@@ -527,7 +522,7 @@ TEST(DayContextTest, CarriesTheSuspendFlagAndTheSessionsValues)
     session.settings.blockueber = true;
     session.shown.Eintrittsdatum = QDate(2020, 4, 1);
     session.shown.rules.MinPause = QStringLiteral("00.30");
-    DayEntryRow row;
+    DayRow row;
     EXPECT_FALSE(DayContextFor(session, row, 0, {}).suspended);
     SuspendFlag suspend;
     const DayContext context = DayContextFor(session, row, 0, {DayBreak::between(0.5, 0.51)});
@@ -556,12 +551,12 @@ class CalculatedColumnsTest : public ::testing::TestWithParam<CalculatedCase>
 TEST_P(CalculatedColumnsTest, FollowTheRow)
 {
     const CalculatedCase &c = GetParam();
-    StoredDayRow row;
-    row.day.Tag = c.Tag;
+    DayRow row;
+    row.Tag = c.Tag;
     if (c.date.isValid()) {
-        row.day.KTag = c.date.day();
-        row.day.KMonat = c.date.month();
-        row.day.KJahr = c.date.year();
+        row.KTag = c.date.day();
+        row.KMonat = c.date.month();
+        row.KJahr = c.date.year();
     }
     row.Notiz = c.note;
     EXPECT_EQ(EingabenCalcFields(row, FortyHourWeek()), c.expected);
@@ -574,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral("Mo-2.3.2026"), kMonday, QStringLiteral("08.00"), 1}},
         CalculatedCase{"SundayWithoutTarget", 67, QDate(2026, 3, 8), QString(),
                        {QStringLiteral("So-8.3.2026"), QDate(2026, 3, 8), QString(), 0}},
-        CalculatedCase{"EventRow", DayEntryRow::kEventRowTag, QDate(), QStringLiteral("Feier"),
+        CalculatedCase{"EventRow", kEventRowTag, QDate(), QStringLiteral("Feier"),
                        {QStringLiteral("Veranst."), QDate(), QString(), 1}},
         CalculatedCase{"RowWithoutTag", 0, QDate(2026, 12, 31), QString(),
                        {QString(), QDate(2026, 12, 31), QStringLiteral("08.00"), 0}}),

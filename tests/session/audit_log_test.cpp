@@ -2,8 +2,8 @@
 #include "session/session.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,11 +16,8 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.user.id = 1;
-        session.user.nachname = QStringLiteral("Administrator");
-        session.user.vorname = QStringLiteral("Jörg");
-        session.now = [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)); };
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
@@ -35,22 +32,19 @@ TEST_P(AuditLogTest, WritesOneRowWithEveryLineEndedByCrLf)
                    QStringLiteral("rot: 40.00 -> 30.00")});
     WriteLogEntry(session, AuditLogType::TimeEntry, {QStringLiteral("Zeiterfassung am 16.12.2026 wurde durchgeführt.")},
                   {7, QStringLiteral("Müller, Anna")});
-    QSqlQuery rows = tdm.verwcon().exec(QStringLiteral(
-        "Select LogType, LogDateTime, loguserid, logusername, logchanges, changeduserid, changedusername from Log order by id"));
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.value(0).toInt(), 1);
-    EXPECT_EQ(rows.value(1).toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
-    EXPECT_EQ(rows.value(2).toInt(), 1);
-    EXPECT_EQ(rows.value(3).toString(), QStringLiteral("Administrator, Jörg"));
-    EXPECT_EQ(rows.value(4).toString(),
+    const QList<LogRow> rows = ReadLogRows(tdm);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].LogType, 1);
+    EXPECT_EQ(rows[0].LogDateTime, QDateTime(QDate(2026, 12, 16), QTime(10, 15, 30)));
+    EXPECT_EQ(rows[0].loguserid, 1);
+    EXPECT_EQ(rows[0].logusername, QStringLiteral("Administrator, Jörg"));
+    EXPECT_EQ(rows[0].logchanges,
               QStringLiteral("Einstellungen wurden geändert.\r\ngelb: 20.00 -> 15.00\r\nrot: 40.00 -> 30.00\r\n"));
-    EXPECT_EQ(rows.value(5).toInt(), 0);
-    EXPECT_EQ(rows.value(6).toString(), QString());
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.value(0).toInt(), 3);
-    EXPECT_EQ(rows.value(5).toInt(), 7);
-    EXPECT_EQ(rows.value(6).toString(), QStringLiteral("Müller, Anna"));
-    EXPECT_FALSE(rows.next());
+    EXPECT_EQ(rows[0].changeduserid, 0);
+    EXPECT_EQ(rows[0].changedusername, QString());
+    EXPECT_EQ(rows[1].LogType, 3);
+    EXPECT_EQ(rows[1].changeduserid, 7);
+    EXPECT_EQ(rows[1].changedusername, QStringLiteral("Müller, Anna"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AuditLogTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

@@ -6,6 +6,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -165,26 +166,6 @@ protected:
         return FirstValue(query);
     }
 
-    struct LogRow {
-        int type = 0;
-        int loguserid = 0;
-        QString logusername;
-        QString logchanges;
-        int changeduserid = -1;
-        QString changedusername;
-    };
-
-    QList<LogRow> logRows()
-    {
-        QSqlQuery query = main().exec(QStringLiteral(
-            "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                         query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
-        return rows;
-    }
-
     QList<Next> pressAll(LogonService &logon, const QString &userid, const QStringList &passwords)
     {
         QList<Next> results;
@@ -219,9 +200,9 @@ TEST_P(LogonServiceTest, WithoutLimitTheThirdWrongPasswordLocksAndEnds)
     EXPECT_EQ(recorded.shown.last().title, kUserLockedTitle);
     EXPECT_FALSE(userValue(id, QStringLiteral("locked")).isNull());
     EXPECT_EQ(userValue(id, QStringLiteral("logoncount")).toInt(), 0) << "no stored count without a limit";
-    const QList<LogRow> rows = logRows();
+    const QList<LogRow> rows = ReadLogRows(tdm);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].type, 0);
+    EXPECT_EQ(rows[0].LogType, 0);
     EXPECT_EQ(rows[0].loguserid, id);
     EXPECT_EQ(rows[0].logusername, QStringLiteral("Müller, Maria"));
     EXPECT_EQ(rows[0].logchanges, QStringLiteral("Benutzer \"mmueller\" hat sich gesperrt!\r\n"));
@@ -287,7 +268,7 @@ TEST_P(LogonServiceTest, ALockedUserEndsTheProgramWhateverThePassword)
     EXPECT_EQ(recorded.shown[0].title, kUserLockedTitle);
     EXPECT_EQ(recorded.shown[0].text, QStringLiteral("Der Benutzer ist gesperrt!\r\nBitte wenden Sie sich an Ihren "
                                                      "Administrator um den Benutzer wieder freizuschalten."));
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
     EXPECT_FALSE(session.user.isLoggedOn());
 }
 
@@ -449,7 +430,7 @@ TEST_P(LogonServiceTest, HostileUserIdsMatchNothingAndTouchNoFile)
     }
     EXPECT_EQ(files(), filesBefore);
     EXPECT_EQ(users(), usersBefore);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
     EXPECT_FALSE(session.user.isLoggedOn());
 }
 
@@ -468,9 +449,9 @@ TEST_P(LogonServiceTest, LogonRecordsTheSessionAndTheAuditEntry)
     EXPECT_TRUE(recorded.shown.isEmpty());
     EXPECT_EQ(userValue(id, QStringLiteral("logoncount")).toInt(), 0);
     EXPECT_EQ(userValue(id, QStringLiteral("lastlogon")).toDateTime(), session.now());
-    const QList<LogRow> rows = logRows();
+    const QList<LogRow> rows = ReadLogRows(tdm);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].type, 0);
+    EXPECT_EQ(rows[0].LogType, 0);
     EXPECT_EQ(rows[0].loguserid, id);
     EXPECT_EQ(rows[0].logusername, QStringLiteral("Müller, Maria"));
     EXPECT_EQ(rows[0].logchanges, QStringLiteral("Benutzer hat sich angemeldet.\r\n"));
@@ -654,7 +635,7 @@ TEST_P(LogonServiceTest, LogOffEndsTheSessionAndStartsTheCountAgain)
     LogonService logon(session, UnreachableDirectory());
     ASSERT_EQ(pressAll(logon, QStringLiteral("mmueller"), {kWrong, kWrong, kPassword}).last(), Next::LoggedOn);
     ASSERT_TRUE(tdm.DataCon().isOpen());
-    const int logRowsAfterLogon = logRows().size();
+    const int logRowsAfterLogon = ReadLogRows(tdm).size();
 
     logon.logOff();
 
@@ -663,7 +644,7 @@ TEST_P(LogonServiceTest, LogOffEndsTheSessionAndStartsTheCountAgain)
     EXPECT_EQ(session.shown.rules, WorkingTimeRules::fromSettings(QStringLiteral("00.30"), QStringLiteral("10.00"), {}, {}));
     EXPECT_FALSE(tdm.DataCon().isOpen());
     EXPECT_EQ(logon.presses(), 0);
-    EXPECT_EQ(logRows().size(), logRowsAfterLogon) << "no audit entry for a log-off";
+    EXPECT_EQ(ReadLogRows(tdm).size(), logRowsAfterLogon) << "no audit entry for a log-off";
 
     // Three fresh presses: without the reset the first would end the program.
     EXPECT_EQ(pressAll(logon, QStringLiteral("mmueller"), {kWrong, kWrong, kWrong}),

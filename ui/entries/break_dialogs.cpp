@@ -270,7 +270,7 @@ BreakListDialog::BreakListDialog(Session &session, BreakDialog &editor, QWidget 
     connect(m_grid, &QTableView::doubleClicked, this, &BreakListDialog::editClicked);
 }
 
-bool BreakListDialog::openForDay(const QDate &day, const DayRowForBreaks &row, const std::optional<double> &pDauer)
+bool BreakListDialog::openForDay(const QDate &day, const DayRow &row, const std::optional<double> &pDauer)
 {
     bool opened = false;
     RunGuarded("028000000", [&] {

@@ -87,7 +87,7 @@ public:
     // Opens the break list for the shown employee's day row of `day`: shows
     // the refusal when the row admits no breaks (false), otherwise shows the
     // list modally (true).
-    bool openForDay(const QDate &day, const DayRowForBreaks &row, const std::optional<double> &pDauer);
+    bool openForDay(const QDate &day, const DayRow &row, const std::optional<double> &pDauer);
 
     QPushButton *button(Command command) const { return m_buttons[command]; }
     QTableView *grid() const { return m_grid; }

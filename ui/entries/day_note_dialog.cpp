@@ -35,7 +35,7 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     setFixedSize(420, 300);
 }
 
-std::optional<DayRowSaveResult> DayNoteDialog::run(const StoredDayRow &shown, const StoredDayRow &row,
+std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &shown, const DayRow &row,
                                                    int planSelection, const AfterDayRowPost &afterPost)
 {
     m_shown = shown;

@@ -26,7 +26,7 @@ public:
     // then dropped). When another program saved the row meanwhile, the
     // save is refused with a message, the typed note stays in the memo and
     // the row is read again, so that a second "&Speichern" stores it.
-    std::optional<DayRowSaveResult> run(const StoredDayRow &shown, const StoredDayRow &row, int planSelection,
+    std::optional<DayRowSaveResult> run(const DayRow &shown, const DayRow &row, int planSelection,
                                         const AfterDayRowPost &afterPost);
 
     QPlainTextEdit *memo() const { return m_memo; }
@@ -44,8 +44,8 @@ private:
     QPlainTextEdit *m_memo;
     QPushButton *m_saveButton;
     QPushButton *m_cancelButton;
-    StoredDayRow m_shown;
-    StoredDayRow m_row;
+    DayRow m_shown;
+    DayRow m_row;
     int m_planSelection = 0;
     AfterDayRowPost m_afterPost;
     std::optional<DayRowSaveResult> m_saved;

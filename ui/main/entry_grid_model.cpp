@@ -11,18 +11,18 @@
 namespace {
 
 // The text columns of a day row the grid shows, by field name.
-using TextField = QString DayEntryRow::*;
+using TextField = QString DayRow::*;
 const std::array<std::pair<const char *, TextField>, 10> kTextFields = {{
-    {"vvon", &DayEntryRow::vvon},
-    {"vbis", &DayEntryRow::vbis},
-    {"vges", &DayEntryRow::vges},
-    {"nvon", &DayEntryRow::nvon},
-    {"nbis", &DayEntryRow::nbis},
-    {"nges", &DayEntryRow::nges},
-    {"avon", &DayEntryRow::avon},
-    {"abis", &DayEntryRow::abis},
-    {"ages", &DayEntryRow::ages},
-    {"tges", &DayEntryRow::tges},
+    {"vvon", &DayRow::vvon},
+    {"vbis", &DayRow::vbis},
+    {"vges", &DayRow::vges},
+    {"nvon", &DayRow::nvon},
+    {"nbis", &DayRow::nbis},
+    {"nges", &DayRow::nges},
+    {"avon", &DayRow::avon},
+    {"abis", &DayRow::abis},
+    {"ages", &DayRow::ages},
+    {"tges", &DayRow::tges},
 }};
 
 QString FieldOfColumn(int column)
@@ -114,7 +114,7 @@ EntryGridModel::EntryGridModel(QObject *parent)
 {
 }
 
-void EntryGridModel::setRows(const QList<StoredDayRow> &rows)
+void EntryGridModel::setRows(const QList<DayRow> &rows)
 {
     beginResetModel();
     m_rows = rows;
@@ -123,7 +123,7 @@ void EntryGridModel::setRows(const QList<StoredDayRow> &rows)
     endResetModel();
 }
 
-const StoredDayRow &EntryGridModel::row(int index) const
+const DayRow &EntryGridModel::row(int index) const
 {
     return m_rows.at(index);
 }
@@ -181,12 +181,12 @@ int EntryGridModel::pendingRowIndex() const
     return m_pendingIndex;
 }
 
-StoredDayRow EntryGridModel::pendingRow() const
+DayRow EntryGridModel::pendingRow() const
 {
-    return hasPendingEdit() ? m_pending : StoredDayRow{};
+    return hasPendingEdit() ? m_pending : DayRow{};
 }
 
-bool EntryGridModel::commitRow(const StoredDayRow &written)
+bool EntryGridModel::commitRow(const DayRow &written)
 {
     if (!hasPendingEdit() || written.lfdnr != m_rows.at(m_pendingIndex).lfdnr)
         return false;
@@ -204,7 +204,7 @@ void EntryGridModel::revertRow()
     rowChanged(index);
 }
 
-void EntryGridModel::replaceRow(int index, const StoredDayRow &written)
+void EntryGridModel::replaceRow(int index, const DayRow &written)
 {
     if (index < 0 || index >= m_rows.size())
         return;
@@ -231,14 +231,14 @@ QVariant EntryGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const int column = index.column();
-    const StoredDayRow &shown = shownRow(index.row());
+    const DayRow &shown = shownRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return cellText(shown, column);
     case Qt::BackgroundRole: {
         const QColor colour =
-            EntryCellBackground(column, calculatedColumns(index.row()).Datum, shown.day.vvon, m_colours);
+            EntryCellBackground(column, calculatedColumns(index.row()).Datum, shown.vvon, m_colours);
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     case Qt::TextAlignmentRole:
@@ -279,8 +279,8 @@ bool EntryGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (hasPendingEdit() && m_pendingIndex != rowIndex)
         return false;
 
-    StoredDayRow edited = shownRow(rowIndex);
-    edited.day.*TextFieldOfColumn(index.column()) = value.toString();
+    DayRow edited = shownRow(rowIndex);
+    edited.*TextFieldOfColumn(index.column()) = value.toString();
     if (edited == m_rows.at(rowIndex)) {
         // Typed back to what is stored: nothing left to save.
         m_pendingIndex = -1;
@@ -293,20 +293,20 @@ bool EntryGridModel::setData(const QModelIndex &index, const QVariant &value, in
     return true;
 }
 
-const StoredDayRow &EntryGridModel::shownRow(int index) const
+const DayRow &EntryGridModel::shownRow(int index) const
 {
     return index == m_pendingIndex ? m_pending : m_rows.at(index);
 }
 
-QString EntryGridModel::cellText(const StoredDayRow &row, int column) const
+QString EntryGridModel::cellText(const DayRow &row, int column) const
 {
     const QString field = FieldOfColumn(column);
     if (field == kDateField)
         return EingabenCalcFields(row, WeekSchedule{}).Datum;
     if (field == kBreaksField)
-        return BreaksText(row.day.PDauer);
+        return BreaksText(row.PDauer);
     if (const TextField member = TextFieldOfColumn(column))
-        return row.day.*member;
+        return row.*member;
     return {}; // row marker and note marker carry no text
 }
 

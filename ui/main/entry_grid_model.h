@@ -54,9 +54,9 @@ public:
     explicit EntryGridModel(QObject *parent = nullptr);
 
     // A new period: the rows in `lfdnr` order; pending edits are dropped.
-    void setRows(const QList<StoredDayRow> &rows);
+    void setRows(const QList<DayRow> &rows);
     // The stored row (without pending edits).
-    const StoredDayRow &row(int index) const;
+    const DayRow &row(int index) const;
     // The calculated columns of a row (`Datum`, `realdate`, `PicNotiz`).
     DayRowCalculatedColumns calculatedColumns(int index) const;
     // First row whose calendar date is `day`; -1 when none is.
@@ -73,16 +73,16 @@ public:
     bool hasPendingEdit() const;
     int pendingRowIndex() const; // -1 when no row is in editing
     // The edited row as it is to be saved; the empty row when none is in editing.
-    StoredDayRow pendingRow() const;
+    DayRow pendingRow() const;
     // The row in editing was written as `written` (the same `lfdnr`): it
     // replaces the stored row and the edits are done. False when no row is
     // in editing or `written` is another row.
-    bool commitRow(const StoredDayRow &written);
+    bool commitRow(const DayRow &written);
     // Drops the edits of the row in editing.
     void revertRow();
     // A row saved by other means (breaks, day note) is shown as written.
     // Pending edits of that row are dropped.
-    void replaceRow(int index, const StoredDayRow &written);
+    void replaceRow(int index, const DayRow &written);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -94,14 +94,14 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
-    const StoredDayRow &shownRow(int index) const;
-    QString cellText(const StoredDayRow &row, int column) const;
+    const DayRow &shownRow(int index) const;
+    QString cellText(const DayRow &row, int column) const;
     void rowChanged(int index);
     const QIcon &noteIcon() const;
 
-    QList<StoredDayRow> m_rows;
+    QList<DayRow> m_rows;
     int m_pendingIndex = -1;
-    StoredDayRow m_pending;
+    DayRow m_pending;
     bool m_editable = false;
     EntryGridColours m_colours;
     mutable QIcon m_noteIcon;

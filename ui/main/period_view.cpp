@@ -112,15 +112,10 @@ QList<PlanName> PlanNamesOf(const QList<WeeklyPlan> &plans)
     return names;
 }
 
-DayRowForBreaks BreakRowOf(const DayEntryRow &day)
-{
-    return {day.vvon, day.vbis, day.nvon, day.nbis, day.avon, day.abis, day.nges, day.ages, day.tges};
-}
-
-int RowIndexOfDate(const QList<StoredDayRow> &rows, const QDate &day)
+int RowIndexOfDate(const QList<DayRow> &rows, const QDate &day)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
-        if (!rows[i].day.isEventRow() && rows[i].day.date() == day)
+        if (!rows[i].isEventRow() && rows[i].date() == day)
             return int(i);
     return -1;
 }
@@ -326,7 +321,7 @@ void PeriodView::writeYearCreationAudit(const EntryView &view)
         WriteLogEntry(m_session, AuditLogType(view.creation->audit.logType), view.creation->audit.lines);
 }
 
-QList<StoredDayRow> PeriodView::loadPeriodRows() const
+QList<DayRow> PeriodView::loadPeriodRows() const
 {
     if (m_period.kind == SettlementKind::Weekly)
         return LoadDayRowsOfWeek(m_session, m_period.year, m_period.week);
@@ -458,7 +453,7 @@ void PeriodView::showSaveMessages(const DayRowSaveResult &result)
         messages().error(kEntryErrorDialogTitle, text);
 }
 
-std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const StoredDayRow &shown, const StoredDayRow &row)
+std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &shown, const DayRow &row)
 {
     try {
         DayRowSaveResult result = SaveDayRow(m_session, shown, row, planSelection(), afterPost());
@@ -473,7 +468,7 @@ std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const StoredDayRow &sh
         // Another program saved the row meanwhile: the person sees it as it
         // is stored now, and the message repeats what was typed.
         messages().error(kConversionErrorTitle, error.message());
-        replaceRowFromStore(row.day.date());
+        replaceRowFromStore(row.date());
         return std::nullopt;
     }
 }
@@ -495,8 +490,8 @@ void PeriodView::openDayNote(int row)
     RunGuarded(kHandlerCode, [this, row] {
         if (row < 0 || row >= m_entryModel->rowCount())
             return;
-        const StoredDayRow shown = m_entryModel->row(row);
-        const StoredDayRow current = m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : shown;
+        const DayRow shown = m_entryModel->row(row);
+        const DayRow current = m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : shown;
         if (!m_noteDialog)
             m_noteDialog = std::make_unique<DayNoteDialog>(m_session, &m_window);
         std::optional<DayRowSaveResult> saved;
@@ -521,8 +516,8 @@ void PeriodView::openBreaks(int row)
     RunGuarded(kHandlerCode, [this, row] {
         if (row < 0 || row >= m_entryModel->rowCount())
             return;
-        const StoredDayRow current = m_entryModel->row(row);
-        if (current.day.isEventRow() || !current.day.date().isValid())
+        const DayRow current = m_entryModel->row(row);
+        if (current.isEventRow() || !current.date().isValid())
             return;
         if (!m_breakList) {
             m_breakEditor = std::make_unique<BreakDialog>(m_session, &m_window);
@@ -530,9 +525,9 @@ void PeriodView::openBreaks(int row)
             m_breakList->resaveDayRow = [this](const QDate &day) { resaveDay(day); };
         }
         const std::optional<double> pDauer =
-            current.day.PDauer > 0 ? std::optional<double>(current.day.PDauer) : std::nullopt;
-        if (m_breakList->openForDay(current.day.date(), BreakRowOf(current.day), pDauer))
-            replaceRowFromStore(current.day.date());
+            current.PDauer > 0 ? std::optional<double>(current.PDauer) : std::nullopt;
+        if (m_breakList->openForDay(current.date(), current, pDauer))
+            replaceRowFromStore(current.date());
     });
 }
 
@@ -540,7 +535,7 @@ void PeriodView::openBreaks(int row)
 // saved through the day computation, and the grid shows it as written.
 void PeriodView::resaveDay(const QDate &day)
 {
-    const QList<StoredDayRow> rows = loadPeriodRows();
+    const QList<DayRow> rows = loadPeriodRows();
     const int index = RowIndexOfDate(rows, day);
     if (index < 0)
         return;
@@ -553,7 +548,7 @@ void PeriodView::resaveDay(const QDate &day)
 
 void PeriodView::replaceRowFromStore(const QDate &day)
 {
-    const QList<StoredDayRow> rows = loadPeriodRows();
+    const QList<DayRow> rows = loadPeriodRows();
     const int index = RowIndexOfDate(rows, day);
     const int shown = m_entryModel->rowOfDate(day);
     if (index >= 0 && shown >= 0)
@@ -584,7 +579,7 @@ void PeriodView::transitionShownPeriod(bool close)
                                 m_session.absenceTypes, m_session.settings.umaxueber};
             request.shownRow = m_settlementRow;
             const int current = m_window.entryGrid()->currentIndex().row();
-            const QDate day = current >= 0 && current < m_entryModel->rowCount() ? m_entryModel->row(current).day.date()
+            const QDate day = current >= 0 && current < m_entryModel->rowCount() ? m_entryModel->row(current).date()
                                                                                   : m_session.today();
             PeriodClosingResult result;
             try {
@@ -648,18 +643,18 @@ void PeriodView::switchWeeklyPlan(int index)
             m_settlementRow->WP = QString::number(change->wp);
             m_settlementRow->Abrechnungszeit = change->abrechnungszeit;
 
-            for (const StoredDayRow &row : loadPeriodRows()) {
-                if (row.day.isEventRow())
+            for (const DayRow &row : loadPeriodRows()) {
+                if (row.isEventRow())
                     continue;
-                const auto weekday = Qt::DayOfWeek(row.day.date().dayOfWeek());
+                const auto weekday = Qt::DayOfWeek(row.date().dayOfWeek());
                 const QString target = DayTarget(weekday, shown.standardPlan, shown.weeklyPlans, index);
-                if (NeedsRecomputeAfterPlanSwitch(weekday, row.day.vvon, row.day.nvon, row.day.avon, target,
+                if (NeedsRecomputeAfterPlanSwitch(weekday, row.vvon, row.nvon, row.avon, target,
                                                   m_session.absenceTypes))
                     saveStoredRow(row, row);
             }
             const int current = m_window.entryGrid()->currentIndex().row();
             refreshEntryView(current >= 0 && current < m_entryModel->rowCount()
-                                 ? m_entryModel->row(current).day.date()
+                                 ? m_entryModel->row(current).date()
                                  : m_session.today());
         });
     });

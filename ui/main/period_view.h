@@ -106,13 +106,13 @@ private:
     void showSaveMessages(const DayRowSaveResult &result);
     // Saves `row`, shown as `shown` before; a save another program overtook
     // is refused with its message and the row shown as stored.
-    std::optional<DayRowSaveResult> saveStoredRow(const StoredDayRow &shown, const StoredDayRow &row);
+    std::optional<DayRowSaveResult> saveStoredRow(const DayRow &shown, const DayRow &row);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);
     void requireAccountAccess() const;
     AfterDayRowPost afterPost();
-    QList<StoredDayRow> loadPeriodRows() const;
+    QList<DayRow> loadPeriodRows() const;
     int yearInField() const;
 
     MainWindow &m_window;

@@ -5,6 +5,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/scratch_database.h"
+#include "tests/support/test_session.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,15 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LogRow {
-    int logType = 0;
-    int loguserid = 0;
-    QString logusername;
-    QString logchanges;
-    int changeduserid = 0;
-    QString changedusername;
-};
 
 // Runs `step` once the modal loop of `dialog` is running. A step that finds
 // the dialog not shown does nothing and counts as missed.
@@ -63,14 +55,11 @@ protected:
         ConnectionSettings settings;
         settings.databaseFolder = dir.path();
         tdm.open(settings);
-        session.tdm = &tdm;
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Berger"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2025, 3, 14), QTime(10, 15)));
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Berger");
-        session.user.vorname = QStringLiteral("Jörg");
         session.settings.standardbl = kFreshDefaultList;
-        session.now = [] { return QDateTime(QDate(2025, 3, 14), QTime(10, 15)); };
-        logBaseline = int(logRows().size());
+        logBaseline = int(ReadLogRows(tdm).size());
     }
 
     SqlConnection &db() { return tdm.verwcon(); }
@@ -78,18 +67,7 @@ protected:
     // The audit entries written since the test began.
     QList<LogRow> newLogRows()
     {
-        return logRows().mid(logBaseline);
-    }
-
-    QList<LogRow> logRows()
-    {
-        QSqlQuery query = db().exec(QStringLiteral("Select LogType, loguserid, logusername, logchanges, changeduserid, "
-                                                   "changedusername from Log order by id"));
-        QList<LogRow> rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                         query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
-        return rows;
+        return ReadLogRows(tdm).mid(logBaseline);
     }
 
     // The one entry written since the test began, checked for type and persons.
@@ -99,7 +77,7 @@ protected:
         EXPECT_EQ(rows.size(), 1);
         if (rows.size() != 1)
             return {};
-        EXPECT_EQ(rows[0].logType, 1);
+        EXPECT_EQ(rows[0].LogType, 1);
         EXPECT_EQ(rows[0].loguserid, 1);
         EXPECT_EQ(rows[0].logusername, QStringLiteral("Berger, Jörg"));
         EXPECT_EQ(rows[0].changeduserid, 0);
@@ -356,7 +334,7 @@ TEST_F(HolidayDialogsTest, AssigningTwiceAndUnassigningOnceRecordsEachStep)
     click(HolidayListsDialog::Unassign);
     rows = newLogRows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[2].logType, 1);
+    EXPECT_EQ(rows[2].LogType, 1);
     EXPECT_EQ(rows[2].logchanges, QStringLiteral("Löschung Feiertagszuordnung\r\n"
                                                  "Der Feiertag \"Karfreitag\" wurde aus der Feiertagsliste \"Filiale\" entfernt.\r\n"));
     EXPECT_EQ(count(QStringLiteral("Select count(*) from Feiertagzuordnung where Fliste=?"), {own}), 1);
@@ -577,7 +555,7 @@ TEST_P(ListNameDialogTest, AddsAndRenamesInTheTableOfItsKind)
 
     const QList<LogRow> rows = newLogRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].logType, 1);
+    EXPECT_EQ(rows[0].LogType, 1);
     EXPECT_EQ(rows[0].logchanges, c.addedLine);
     EXPECT_EQ(rows[1].logchanges, c.changedLines);
 }
@@ -606,10 +584,8 @@ protected:
         tdm.open(scratch->settings());
         const QString conf = DefaultConfFolder();
         CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
-        session.tdm = &tdm;
-        session.user.id = 7;
-        session.user.nachname = QStringLiteral("Krämer");
-        session.user.vorname = QStringLiteral("Ute");
+        LogOnTestSession(session, tdm, 7, QStringLiteral("Krämer"), QStringLiteral("Ute"),
+                         QDateTime(QDate(2025, 3, 14), QTime(10, 15)));
     }
 
     int scalar(const QString &sql, const QVariantList &values = {})

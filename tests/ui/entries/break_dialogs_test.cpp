@@ -3,8 +3,10 @@
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "store/tdm.h"
+#include "tests/support/day_rows.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,7 @@ std::optional<int> MinutesOf(const std::optional<double> &value)
 const QDate kDay(2014, 2, 3);
 constexpr int kEmployee = 1; // the administrator of the shipped schema
 
-void InsertDayRow(TDM &tdm, int employeeId, const QDate &day, const DayRowForBreaks &row)
+void InsertDayRow(TDM &tdm, int employeeId, const QDate &day, const DayRow &row)
 {
     const EmployeeData data = tdm.employeeData(employeeId);
     const BoundQuery insert = data.insert(
@@ -54,8 +56,7 @@ BreakRecord Break(int fromHour, int fromMinute, int toHour, int toMinute, std::o
 }
 
 // Morning 08.00–12.30, afternoon 13.00–17.00.
-const DayRowForBreaks kWorkingDay{text("08.00"), text("12.30"), text("13.00"), text("17.00"), QString(), QString(),
-                                  text("04.00"), QString(), text("08.30")};
+const DayRow kWorkingDay = BlockRow("08.00", "12.30", "13.00", "17.00", "", "", "04.00", "", "08.30");
 
 // --- Store, on every engine ----------------------------------------------------------------------
 
@@ -118,13 +119,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, BreakStoreTest, ::testing::ValuesIn(AllTestEng
 
 // --- Dialogs ----------------------------------------------------------------------------------------------
 
-struct LogRow {
-    int type = 0;
-    QString changes;
-    int changedUserId = 0;
-    QString changedUserName;
-};
-
 class BreakDialogsTest : public ::testing::Test
 {
 protected:
@@ -132,26 +126,12 @@ protected:
     {
         OpenWithShippedSchema(scratch, tdm);
         tdm.openEmployeeData(QStringLiteral("admin"));
-        session.tdm = &tdm;
-        session.user.id = 1;
-        session.user.nachname = text("Berger");
-        session.user.vorname = text("Jörg");
+        LogOnTestSession(session, tdm, 1, text("Berger"), text("Jörg"), QDateTime(QDate(2014, 2, 3), QTime(10, 15)));
         session.shown.id = kEmployee;
         session.shown.nachname = text("Admin");
         session.shown.vorname = text("Anna");
-        session.now = [] { return QDateTime(QDate(2014, 2, 3), QTime(10, 15)); };
         list.resaveDayRow = [this](QDate day) { resaved << day; };
         InsertDayRow(tdm, kEmployee, kDay, kWorkingDay);
-    }
-
-    QList<LogRow> logRows()
-    {
-        QSqlQuery rows = tdm.verwcon().exec(
-            QStringLiteral("Select LogType, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> result;
-        while (rows.next())
-            result.append({rows.value(0).toInt(), rows.value(1).toString(), rows.value(2).toInt(), rows.value(3).toString()});
-        return result;
     }
 
     static QString changes(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
@@ -194,7 +174,7 @@ protected:
 
 struct RefusedDayCase {
     const char *name;
-    DayRowForBreaks row;
+    DayRow row;
     const char *message;
 };
 
@@ -215,10 +195,10 @@ TEST_P(RefusedBreakListTest, TheListStaysClosedWithTheRefusal)
 INSTANTIATE_TEST_SUITE_P(
     Days, RefusedBreakListTest,
     ::testing::Values(
-        RefusedDayCase{"NoWorkingTime", DayRowForBreaks{}, "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
-        RefusedDayCase{"HolidayWithoutWork", DayRowForBreaks{text("F"), {}, {}, {}, {}, {}, {}, {}, text("08.00")},
+        RefusedDayCase{"NoWorkingTime", DayRow{}, "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
+        RefusedDayCase{"HolidayWithoutWork", BlockRow("F", "", "", "", "", "", "", "", "08.00"),
                        "Es können keine Pausen erfasst werden, wenn noch keine Arbeitszeit erfasst wurde!"},
-        RefusedDayCase{"Absence", DayRowForBreaks{text("U"), {}, {}, {}, {}, {}, {}, {}, text("08.00")},
+        RefusedDayCase{"Absence", BlockRow("U", "", "", "", "", "", "", "", "08.00"),
                        "Es können keine Pausen bei Abwesenheiten erfasst werden!"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -256,13 +236,13 @@ TEST_F(BreakDialogsTest, AddingABreakChecksItStoresItAndWritesTheDayTotal)
     EXPECT_EQ(MinutesOf(ReadDayBreakTotal(tdm, kEmployee, kDay)), 29);
     EXPECT_EQ(resaved, QList<QDate>{kDay});
 
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changedUserId, kEmployee);
-    EXPECT_EQ(log[0].changedUserName, text("Admin, Anna"));
-    EXPECT_EQ(log[0].changes, changes({text("Pause am 03.02.2014 wurde hinzugefügt."), text("Von:    12.00.00"),
-                                       text("Bis:    12.29.00"), text("Gesamt: 00.29.00"), text("Bemerkung: Arzt")}));
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].changeduserid, kEmployee);
+    EXPECT_EQ(log[0].changedusername, text("Admin, Anna"));
+    EXPECT_EQ(log[0].logchanges, changes({text("Pause am 03.02.2014 wurde hinzugefügt."), text("Von:    12.00.00"),
+                                          text("Bis:    12.29.00"), text("Gesamt: 00.29.00"), text("Bemerkung: Arzt")}));
 }
 
 struct PlacementCase {
@@ -292,7 +272,7 @@ TEST_P(RefusedBreakTest, IsNotStoredAndTheDialogStaysOpen)
     EXPECT_EQ(shown.shown[0].title, text("Fehler!"));
     EXPECT_EQ(shown.shown[0].text, text(GetParam().message));
     EXPECT_TRUE(ReadBreaksOfDay(tdm, kEmployee, kDay).isEmpty());
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,12 +310,12 @@ TEST_F(BreakDialogsTest, EditingABreakLogsTheOldAndNewValues)
     EXPECT_EQ(MinutesOf(breaks[0].record.pBis), 735);
     EXPECT_EQ(breaks[0].record.bemerkung, text("Post"));
     EXPECT_EQ(MinutesOf(ReadDayBreakTotal(tdm, kEmployee, kDay)), 15);
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changes, changes({text("Pause vom 03.02.2014 wurde angepasst."), text("Von: 12.00.00"),
-                                       text("Bis: 12.29.00 -> 12.15.00"), text("Gesamt: 00.29.00 -> 00.15.00"),
-                                       text("Bemerkung: Arzt -> Post")}));
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].logchanges, changes({text("Pause vom 03.02.2014 wurde angepasst."), text("Von: 12.00.00"),
+                                          text("Bis: 12.29.00 -> 12.15.00"), text("Gesamt: 00.29.00 -> 00.15.00"),
+                                          text("Bemerkung: Arzt -> Post")}));
 }
 
 struct DeleteCase {
@@ -366,7 +346,7 @@ TEST_P(DeleteBreakTest, AsksThenLogsDeletesAndSumsTheRest)
     EXPECT_EQ(shown.shown[0].title, text("Löschen?"));
     EXPECT_EQ(shown.shown[0].text, text("Soll die Pause wirklich gelöscht werden?"));
     const QList<StoredBreak> left = ReadBreaksOfDay(tdm, kEmployee, kDay);
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     if (!GetParam().answer) {
         EXPECT_EQ(left.size(), GetParam().breaks.size());
         EXPECT_TRUE(log.isEmpty());
@@ -377,10 +357,10 @@ TEST_P(DeleteBreakTest, AsksThenLogsDeletesAndSumsTheRest)
     EXPECT_EQ(MinutesOf(ReadDayBreakTotal(tdm, kEmployee, kDay)), GetParam().pDauerMinutes);
     EXPECT_EQ(resaved, QList<QDate>{kDay});
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changedUserId, kEmployee);
-    EXPECT_EQ(log[0].changes, changes({text("Pause wurden gelöscht."), text("Von:     15.00.00"), text("Bis:     15.10.00"),
-                                       text("Dauer:   00.10.00"), text("Vermerk: Kaffee")}));
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].changeduserid, kEmployee);
+    EXPECT_EQ(log[0].logchanges, changes({text("Pause wurden gelöscht."), text("Von:     15.00.00"), text("Bis:     15.10.00"),
+                                          text("Dauer:   00.10.00"), text("Vermerk: Kaffee")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

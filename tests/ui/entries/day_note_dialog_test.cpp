@@ -3,6 +3,7 @@
 #include "session/session.h"
 #include "store/tdm.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,16 +39,16 @@ protected:
 
         row.KWoche = 10;
         row.AJahr = 2026;
-        row.day.Tag = kTuesday.dayOfYear();
-        row.day.KTag = kTuesday.day();
-        row.day.KMonat = kTuesday.month();
-        row.day.KJahr = kTuesday.year();
+        row.Tag = kTuesday.dayOfYear();
+        row.KTag = kTuesday.day();
+        row.KMonat = kTuesday.month();
+        row.KJahr = kTuesday.year();
         row.Notiz = QStringLiteral("Zahnarzt");
         const EmployeeData data = tdm.employeeData(1);
         const BoundQuery insert =
             data.insert(EmployeeTable::DayEntries,
-                        {{QStringLiteral("Tag"), row.day.Tag}, {QStringLiteral("KTag"), row.day.KTag},
-                         {QStringLiteral("KMonat"), row.day.KMonat}, {QStringLiteral("KJahr"), row.day.KJahr},
+                        {{QStringLiteral("Tag"), row.Tag}, {QStringLiteral("KTag"), kTuesday.day()},
+                         {QStringLiteral("KMonat"), row.KMonat}, {QStringLiteral("KJahr"), row.KJahr},
                          {QStringLiteral("KWoche"), row.KWoche}, {QStringLiteral("AJahr"), row.AJahr},
                          {QStringLiteral("Notiz"), row.Notiz}});
         tdm.DataCon().exec(insert.sql, insert.values);
@@ -76,7 +77,7 @@ protected:
     std::unique_ptr<ScratchDatabase> scratch;
     TDM tdm;
     Session session;
-    StoredDayRow row;
+    DayRow row;
     int hookRuns = 0;
 };
 
@@ -93,20 +94,18 @@ TEST_P(DayNoteDialogTest, SavingWritesTheNoteEntryAndSavesTheRow)
     EXPECT_FALSE(result->audited); // the memo column adds no line of its own
     EXPECT_EQ(hookRuns, 1);
     EXPECT_EQ(storedNote(), QStringLiteral("Zahnarzt, danach Homeoffice"));
-    QSqlQuery log = tdm.verwcon().exec(QStringLiteral(
-        "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log"));
-    ASSERT_TRUE(log.next());
-    EXPECT_EQ(log.value(0).toInt(), 3);
-    EXPECT_EQ(log.value(1).toInt(), 2);
-    EXPECT_EQ(log.value(2).toString(), QStringLiteral("Berger, Tom"));
-    EXPECT_EQ(log.value(3).toString(), QStringLiteral("Tagesnotiz vom 03.03.2026 wurde bearbeitet:\r\n"
-                                                      "Alt:\r\n"
-                                                      "Zahnarzt\r\n"
-                                                      "Neu:\r\n"
-                                                      "Zahnarzt, danach Homeoffice\r\n"));
-    EXPECT_EQ(log.value(4).toInt(), 1);
-    EXPECT_EQ(log.value(5).toString(), QStringLiteral("Administrator, Jörg"));
-    EXPECT_FALSE(log.next());
+    const QList<LogRow> log = ReadLogRows(tdm);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].LogType, 3);
+    EXPECT_EQ(log[0].loguserid, 2);
+    EXPECT_EQ(log[0].logusername, QStringLiteral("Berger, Tom"));
+    EXPECT_EQ(log[0].logchanges, QStringLiteral("Tagesnotiz vom 03.03.2026 wurde bearbeitet:\r\n"
+                                                "Alt:\r\n"
+                                                "Zahnarzt\r\n"
+                                                "Neu:\r\n"
+                                                "Zahnarzt, danach Homeoffice\r\n"));
+    EXPECT_EQ(log[0].changeduserid, 1);
+    EXPECT_EQ(log[0].changedusername, QStringLiteral("Administrator, Jörg"));
 }
 
 TEST_P(DayNoteDialogTest, CancellingWritesNothing)
@@ -120,8 +119,7 @@ TEST_P(DayNoteDialogTest, CancellingWritesNothing)
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(hookRuns, 0);
     EXPECT_EQ(storedNote(), QStringLiteral("Zahnarzt"));
-    QSqlQuery log = tdm.verwcon().exec(QStringLiteral("Select count(*) from Log"));
-    EXPECT_EQ(FirstValue(log).toInt(), 0);
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DayNoteDialogTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

@@ -4,6 +4,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,36 +92,15 @@ INSTANTIATE_TEST_SUITE_P(Engines, WeeklyPlanStoreTest, ::testing::ValuesIn(AllTe
 
 // --- Editor and plan box ---------------------------------------------------------------------------------
 
-struct LogRow {
-    int type = 0;
-    QString changes;
-    int changedUserId = 0;
-    QString changedUserName;
-};
-
 class WeeklyPlanDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         OpenWithShippedSchema(scratch, tdm);
-        session.tdm = &tdm;
-        session.user.id = 1;
-        session.user.nachname = text("Berger");
-        session.user.vorname = text("Jörg");
-        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 15)); };
+        LogOnTestSession(session, tdm, 1, text("Berger"), text("Jörg"), QDateTime(QDate(2026, 3, 2), QTime(10, 15)));
         planBox.standardSchedule = [] { return FullTime(); };
         planBox.showStandardFields = [this](bool show) { standardFieldsShown << show; };
-    }
-
-    QList<LogRow> logRows()
-    {
-        QSqlQuery rows = tdm.verwcon().exec(
-            QStringLiteral("Select LogType, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> result;
-        while (rows.next())
-            result.append({rows.value(0).toInt(), rows.value(1).toString(), rows.value(2).toInt(), rows.value(3).toString()});
-        return result;
     }
 
     static QString changes(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
@@ -198,12 +178,12 @@ TEST_F(WeeklyPlanDialogTest, ANewPlanStartsFromTheStandardAndDistributesItsWeekl
     EXPECT_EQ(planBox.planBox()->count(), 2);
     EXPECT_EQ(planBox.planBox()->currentIndex(), 0);
 
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changedUserId, kEmployee);
-    EXPECT_EQ(log[0].changedUserName, text("Admin, Anna"));
-    EXPECT_EQ(log[0].changes,
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].changeduserid, kEmployee);
+    EXPECT_EQ(log[0].changedusername, text("Admin, Anna"));
+    EXPECT_EQ(log[0].logchanges,
               changes({text("Wochenplan \"Kurzwoche\" hinzugefügt."), text("Arbeitszeit: 30.50"),
                        text("Montag:      07.42(-1)"), text("Dienstag:    07.42(-1)"), text("Mittwoch:    07.42(-1)"),
                        text("Donnerstag:  07.42(-1)"), text("Freitag:     (0)"), text("Samstag:     01.50(0)"),
@@ -257,16 +237,16 @@ TEST_F(WeeklyPlanDialogTest, SelectingAPlanSwapsTheFieldsAndAnUnchangedSaveLogsA
     EXPECT_EQ(planBox.planBox()->currentText(), text("Kurzwoche 2"));
     EXPECT_EQ(ReadWeeklyPlan(tdm.verwcon(), stored.id)->schedule.dayTarget(Qt::Monday), text("07.00"));
 
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 2);
     const QStringList otherDays{text("Dienstag:    08.00(-1)"), text("Mittwoch:    08.00(-1)"),
                                 text("Donnerstag:  08.00(-1)"), text("Freitag:     08.00(-1)"),
                                 text("Samstag:     (0)"),       text("Sonntag:     (0)")};
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changes, changes(QStringList{text("Wochenplan \"Kurzwoche\" angepasst."), text("Arbeitszeit: 40.00"),
-                                                  text("Montag:      08.00(-1)")}
-                                      + otherDays));
-    EXPECT_EQ(log[1].changes,
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].logchanges, changes(QStringList{text("Wochenplan \"Kurzwoche\" angepasst."), text("Arbeitszeit: 40.00"),
+                                                     text("Montag:      08.00(-1)")}
+                                         + otherDays));
+    EXPECT_EQ(log[1].logchanges,
               changes(QStringList{text("Wochenplan \"Kurzwoche\" angepasst."), text("Bezeichnung: Kurzwoche -> Kurzwoche 2"),
                                   text("Arbeitszeit: 40.00"), text("Montag:      08.00(-1) -> 07.00(-1)")}
                       + otherDays));
@@ -294,7 +274,7 @@ TEST_P(DeletePlanTest, AsksAndOnYesLogsDeletesAndReturnsToTheStandard)
     ASSERT_EQ(shown.shown.size(), 1);
     EXPECT_EQ(shown.shown[0].type, text("question"));
     EXPECT_EQ(shown.shown[0].text, text("Soll der ausgewählte Wochenplan wirklich gelöscht werden?"));
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     if (!GetParam().answer) {
         EXPECT_TRUE(ReadWeeklyPlan(tdm.verwcon(), stored.id).has_value());
         EXPECT_TRUE(log.isEmpty());
@@ -307,9 +287,9 @@ TEST_P(DeletePlanTest, AsksAndOnYesLogsDeletesAndReturnsToTheStandard)
     EXPECT_FALSE(planBox.button(WeeklyPlanBox::DeleteEntry)->isEnabled());
     EXPECT_EQ(standardFieldsShown.last(), true);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 2);
-    EXPECT_EQ(log[0].changedUserId, kEmployee);
-    EXPECT_EQ(log[0].changes,
+    EXPECT_EQ(log[0].LogType, 2);
+    EXPECT_EQ(log[0].changeduserid, kEmployee);
+    EXPECT_EQ(log[0].logchanges,
               changes({text("Wochenplan \"Kurzwoche\" wurden gelöscht."), text("Arbeitszeit: 40.00"),
                        text("Montag:      08.00(-1)"), text("Dienstag:    08.00(-1)"), text("Mittwoch:    08.00(-1)"),
                        text("Donnerstag:  08.00(-1)"), text("Freitag:     08.00(-1)"), text("Samstag:     (0)"),

@@ -5,6 +5,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,37 +203,16 @@ TEST(MakeTimeField, AdmitsDigitsAndSeparatorsAndTurnsACommaIntoAPoint)
 
 // --- Dialogs ----------------------------------------------------------------------------------------
 
-struct LogRow {
-    int type = 0;
-    QString changes;
-    int changedUserId = -1;
-    QString changedUserName;
-};
-
 class TimeDefinitionDialogsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         OpenWithShippedSchema(scratch, tdm);
-        session.tdm = &tdm;
-        session.user.id = 1;
-        session.user.nachname = text("Berger");
-        session.user.vorname = text("Jörg");
-        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 15)); };
+        LogOnTestSession(session, tdm, 1, text("Berger"), text("Jörg"), QDateTime(QDate(2026, 3, 2), QTime(10, 15)));
         session.shown.id = 1;
         session.shown.arbeitszeitl = 1;
         list.show();
-    }
-
-    QList<LogRow> logRows()
-    {
-        QSqlQuery rows = tdm.verwcon().exec(
-            QStringLiteral("Select LogType, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> result;
-        while (rows.next())
-            result.append({rows.value(0).toInt(), rows.value(1).toString(), rows.value(2).toInt(), rows.value(3).toString()});
-        return result;
     }
 
     static QString changes(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
@@ -274,7 +254,7 @@ TEST_F(TimeDefinitionDialogsTest, TheStandardTemplateCannotBeDeleted)
     EXPECT_EQ(shown.shown[0].title, text("Allgemeiner Fehler:"));
     EXPECT_EQ(shown.shown[0].text, text("Die Standardvorlage kann nicht gelöscht werden!"));
     EXPECT_EQ(ReadTimeDefinitions(tdm.verwcon()).size(), 1);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 TEST_F(TimeDefinitionDialogsTest, EditingTheTemplateShowsItsValuesAndStoresTheChangesWithTheirLines)
@@ -311,14 +291,14 @@ TEST_F(TimeDefinitionDialogsTest, EditingTheTemplateShowsItsValuesAndStoresTheCh
     expected.secminpause = Minutes(60);
     ExpectSameDefinition(ReadTimeDefinition(tdm.verwcon(), 1).value(), expected);
 
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 1);
-    EXPECT_EQ(log[0].changedUserId, 0);
-    EXPECT_EQ(log[0].changedUserName, QString());
-    EXPECT_EQ(log[0].changes, changes({text("Zeitdefinition \"Standard\" wurde geändert."),
-                                       text("MaxTagesstunden: 10.00 -> 09.00"), text("Grenzzeitaction: 1 -> 3"),
-                                       text("secminpause: 00.45.00 -> 01.00.00")}));
+    EXPECT_EQ(log[0].LogType, 1);
+    EXPECT_EQ(log[0].changeduserid, 0);
+    EXPECT_EQ(log[0].changedusername, QString());
+    EXPECT_EQ(log[0].logchanges, changes({text("Zeitdefinition \"Standard\" wurde geändert."),
+                                          text("MaxTagesstunden: 10.00 -> 09.00"), text("Grenzzeitaction: 1 -> 3"),
+                                          text("secminpause: 00.45.00 -> 01.00.00")}));
 
     // The shown employee uses the template: his rule values follow at once.
     EXPECT_EQ(session.shown.rules, RulesOfDefinition(expected));
@@ -362,10 +342,10 @@ TEST_F(TimeDefinitionDialogsTest, ANewDefinitionTakesOverTheActionsAndThresholds
     expected.Veranstaltungszeile = false;
     ExpectSameDefinition(definitions[1], expected);
 
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 1);
-    EXPECT_EQ(log[0].changes, changes({text("Zeitdefinition \"Schicht\" wurde hinzugefügt.")}));
+    EXPECT_EQ(log[0].LogType, 1);
+    EXPECT_EQ(log[0].logchanges, changes({text("Zeitdefinition \"Schicht\" wurde hinzugefügt.")}));
     EXPECT_EQ(list.grid()->currentIndex().row(), 1); // the new definition is selected
 }
 
@@ -429,16 +409,16 @@ TEST_P(DeleteDefinitionTest, AsksAndOnYesLogsAndDeletes)
     EXPECT_EQ(shown.shown[0].title, text("Bestätigung:"));
     EXPECT_EQ(shown.shown[0].text, text("Soll die Zeitdefinition \"Nacht\" wirklich gelöscht werden?\""));
     EXPECT_EQ(ReadTimeDefinition(tdm.verwcon(), other.ID).has_value(), !GetParam().answer);
-    const QList<LogRow> log = logRows();
+    const QList<LogRow> log = ReadLogRows(tdm);
     if (!GetParam().answer) {
         EXPECT_TRUE(log.isEmpty());
         EXPECT_EQ(session.shown.rules.BeginnGrenzzeit, text("20.00"));
         return;
     }
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].type, 1);
-    EXPECT_EQ(log[0].changedUserId, 0);
-    EXPECT_EQ(log[0].changes, changes({text("Zeitdefinition \"Nacht\" wurde gelöscht.")}));
+    EXPECT_EQ(log[0].LogType, 1);
+    EXPECT_EQ(log[0].changeduserid, 0);
+    EXPECT_EQ(log[0].logchanges, changes({text("Zeitdefinition \"Nacht\" wurde gelöscht.")}));
     EXPECT_EQ(list.definitions().size(), 1);
     // The shown employee's definition is gone: the defaults of empty columns apply.
     EXPECT_EQ(session.shown.rules, WorkingTimeRules::fromColumns({}));

@@ -16,38 +16,38 @@ constexpr int kVvon = 3, kVbis = 4, kVges = 5, kNvon = 6, kNges = 8, kAvon = 9, 
 constexpr int kPDauer = 12, kTges = 13;
 constexpr int kMarker = 0, kDatum = 1, kNote = 2;
 
-StoredDayRow DayRow(int lfdnr, const QDate &date)
+DayRow DayRowOn(int lfdnr, const QDate &date)
 {
-    StoredDayRow row;
+    DayRow row;
     row.lfdnr = lfdnr;
     row.KWoche = date.weekNumber();
     row.AJahr = 2025;
-    row.day.Tag = lfdnr;
-    row.day.KTag = date.day();
-    row.day.KMonat = date.month();
-    row.day.KJahr = date.year();
+    row.Tag = lfdnr;
+    row.KTag = date.day();
+    row.KMonat = date.month();
+    row.KJahr = date.year();
     return row;
 }
 
-StoredDayRow EventRow(int lfdnr)
+DayRow EventRow(int lfdnr)
 {
-    StoredDayRow row;
+    DayRow row;
     row.lfdnr = lfdnr;
     row.KWoche = 1;
     row.AJahr = 2025;
-    row.day.Tag = DayEntryRow::kEventRowTag;
-    row.day.KMonat = 1;
-    row.day.KJahr = 2025;
+    row.Tag = kEventRowTag;
+    row.KMonat = 1;
+    row.KJahr = 2025;
     return row;
 }
 
 // ISO week 1 of 2025: Monday 30.12.2024 to Sunday 5.1.2025, then the event row.
-QList<StoredDayRow> Week1Of2025()
+QList<DayRow> Week1Of2025()
 {
-    QList<StoredDayRow> rows;
+    QList<DayRow> rows;
     const QDate monday(2024, 12, 30);
     for (int i = 0; i < 7; ++i)
-        rows << DayRow(101 + i, monday.addDays(i));
+        rows << DayRowOn(101 + i, monday.addDays(i));
     rows << EventRow(108);
     return rows;
 }
@@ -97,8 +97,8 @@ TEST_P(EntryGridColourTest, CellBackgroundFollowsTheRowAndColumnRules)
     const ColourCase &c = GetParam();
     SessionSettings settings = ShippedColours();
     settings.colorfeier = c.colorfeier;
-    QList<StoredDayRow> rows = Week1Of2025();
-    rows[c.row].day.vvon = c.vvon;
+    QList<DayRow> rows = Week1Of2025();
+    rows[c.row].vvon = c.vvon;
 
     EntryGridModel model;
     model.setColours(EntryGridColoursFrom(settings));
@@ -145,14 +145,14 @@ TEST(EntryGridColours, UnreadableColourTextLeavesTheGridColour)
 
 TEST(EntryGridModelTexts, ShowsTheColumnsOfTheDayRow)
 {
-    QList<StoredDayRow> rows = Week1Of2025();
-    StoredDayRow &monday = rows[kMondayRow];
-    monday.day.vvon = QStringLiteral("08.00");
-    monday.day.vbis = QStringLiteral("12.00");
-    monday.day.vges = QStringLiteral("04.00");
-    monday.day.nges = QStringLiteral("03.30");
-    monday.day.tges = QStringLiteral("07.15");
-    monday.day.PDauer = MinutesToDateTime(45);
+    QList<DayRow> rows = Week1Of2025();
+    DayRow &monday = rows[kMondayRow];
+    monday.vvon = QStringLiteral("08.00");
+    monday.vbis = QStringLiteral("12.00");
+    monday.vges = QStringLiteral("04.00");
+    monday.nges = QStringLiteral("03.30");
+    monday.tges = QStringLiteral("07.15");
+    monday.PDauer = MinutesToDateTime(45);
     monday.Notiz = QStringLiteral("Arzt");
 
     EntryGridModel model;
@@ -182,8 +182,8 @@ TEST(EntryGridModelTexts, ShowsTheColumnsOfTheDayRow)
 
 TEST(EntryGridModelTexts, BreaksOfADayAndMoreAreHoursAndMinutes)
 {
-    QList<StoredDayRow> rows = Week1Of2025();
-    rows[kMondayRow].day.PDauer = MinutesToDateTime(25 * 60 + 5);
+    QList<DayRow> rows = Week1Of2025();
+    rows[kMondayRow].PDauer = MinutesToDateTime(25 * 60 + 5);
     EntryGridModel model;
     model.setRows(rows);
     EXPECT_EQ(model.data(model.index(kMondayRow, kPDauer)).toString(), QStringLiteral("25.05"));
@@ -257,10 +257,10 @@ TEST_F(EntryGridPendingEditTest, EditsCollectInTheRowInEditing)
     EXPECT_TRUE(model.hasPendingEdit());
     EXPECT_EQ(model.pendingRowIndex(), 1);
     EXPECT_EQ(model.pendingRow().lfdnr, 102);
-    EXPECT_EQ(model.pendingRow().day.vvon, QStringLiteral("8"));
-    EXPECT_EQ(model.pendingRow().day.vbis, QStringLiteral("16.5"));
+    EXPECT_EQ(model.pendingRow().vvon, QStringLiteral("8"));
+    EXPECT_EQ(model.pendingRow().vbis, QStringLiteral("16.5"));
     EXPECT_EQ(shown(1, kVbis), QStringLiteral("16.5"));
-    EXPECT_EQ(model.row(1).day.vbis, QString()); // stored row untouched
+    EXPECT_EQ(model.row(1).vbis, QString()); // stored row untouched
     EXPECT_EQ(changed, 2);
 
     // Another row cannot be edited while this one is in editing.
@@ -285,20 +285,20 @@ TEST_F(EntryGridPendingEditTest, RevertRestoresTheStoredRow)
     model.revertRow();
     EXPECT_FALSE(model.hasPendingEdit());
     EXPECT_EQ(shown(1, kVvon), QString());
-    EXPECT_EQ(model.pendingRow(), StoredDayRow{});
+    EXPECT_EQ(model.pendingRow(), DayRow{});
 }
 
 TEST_F(EntryGridPendingEditTest, CommitShowsTheWrittenRow)
 {
     ASSERT_TRUE(model.setData(model.index(1, kVvon), QStringLiteral("8")));
     ASSERT_TRUE(model.setData(model.index(1, kVbis), QStringLiteral("16,5")));
-    StoredDayRow written = model.pendingRow();
-    written.day.vvon = QStringLiteral("08.00");
-    written.day.vbis = QStringLiteral("16.50");
-    written.day.vges = QStringLiteral("08.50");
-    written.day.tges = QStringLiteral("08.50");
+    DayRow written = model.pendingRow();
+    written.vvon = QStringLiteral("08.00");
+    written.vbis = QStringLiteral("16.50");
+    written.vges = QStringLiteral("08.50");
+    written.tges = QStringLiteral("08.50");
 
-    StoredDayRow otherRow = written;
+    DayRow otherRow = written;
     otherRow.lfdnr = 999;
     EXPECT_FALSE(model.commitRow(otherRow));
     EXPECT_TRUE(model.hasPendingEdit());
@@ -314,8 +314,8 @@ TEST_F(EntryGridPendingEditTest, CommitShowsTheWrittenRow)
 TEST_F(EntryGridPendingEditTest, NewRowsAndReplacedRowsDropTheEdits)
 {
     ASSERT_TRUE(model.setData(model.index(1, kVvon), QStringLiteral("8")));
-    StoredDayRow withBreaks = model.row(1);
-    withBreaks.day.PDauer = MinutesToDateTime(30);
+    DayRow withBreaks = model.row(1);
+    withBreaks.PDauer = MinutesToDateTime(30);
     model.replaceRow(1, withBreaks);
     EXPECT_FALSE(model.hasPendingEdit());
     EXPECT_EQ(shown(1, kPDauer), QStringLiteral("00.30"));
@@ -425,7 +425,7 @@ TEST_F(EntryGridTypingTest, CommaIsTypedAsPointAndEnterAsksToSaveTheRow)
 
     pressEnter(editor());
     EXPECT_EQ(model.pendingRowIndex(), 1);
-    EXPECT_EQ(model.pendingRow().day.vbis, QStringLiteral("16.5"));
+    EXPECT_EQ(model.pendingRow().vbis, QStringLiteral("16.5"));
     EXPECT_EQ(saves, QList<int>{1});
     EXPECT_TRUE(breaks.isEmpty());
 }
@@ -437,7 +437,7 @@ TEST_F(EntryGridTypingTest, PlusIsTypedAsHalfDayMarkAndOtherCharactersAreDropped
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->text(), QStringLiteral("u½"));
     pressEnter(editor());
-    EXPECT_EQ(model.pendingRow().day.nvon, QStringLiteral("u½"));
+    EXPECT_EQ(model.pendingRow().nvon, QStringLiteral("u½"));
 }
 
 TEST_F(EntryGridTypingTest, ADisallowedKeyOpensNoEditor)
@@ -475,8 +475,8 @@ TEST_F(EntryGridTypingTest, EnterOnTheBreaksColumnAsksForTheBreaks)
 TEST_F(EntryGridTypingTest, LeavingAChangedRowAsksToSaveIt)
 {
     QObject::connect(&delegate, &EntryGridDelegate::saveRequested, &model, [this](int row) {
-        StoredDayRow written = model.pendingRow();
-        written.day.vvon = QStringLiteral("08.00");
+        DayRow written = model.pendingRow();
+        written.vvon = QStringLiteral("08.00");
         ASSERT_EQ(row, model.pendingRowIndex());
         model.commitRow(written);
     });
@@ -487,7 +487,7 @@ TEST_F(EntryGridTypingTest, LeavingAChangedRowAsksToSaveIt)
     QApplication::processEvents();
 
     EXPECT_FALSE(model.hasPendingEdit());
-    EXPECT_EQ(model.row(1).day.vvon, QStringLiteral("08.00"));
+    EXPECT_EQ(model.row(1).vvon, QStringLiteral("08.00"));
     EXPECT_EQ(view.currentIndex().row(), 2);
 }
 
@@ -525,8 +525,8 @@ TEST_F(EntryGridTypingTest, ArrowKeysLeaveTheCellAndMoveOn)
     type(QStringLiteral("12"));
     press(Qt::Key_Right);
     EXPECT_EQ(view.currentIndex().column(), kNvon); // the sum column is skipped
-    EXPECT_EQ(model.pendingRow().day.vvon, QStringLiteral("7.5"));
-    EXPECT_EQ(model.pendingRow().day.vbis, QStringLiteral("12"));
+    EXPECT_EQ(model.pendingRow().vvon, QStringLiteral("7.5"));
+    EXPECT_EQ(model.pendingRow().vbis, QStringLiteral("12"));
     EXPECT_TRUE(saves.isEmpty());
     // Leaving the row asks to save it (nothing stores it here, so the cursor
     // comes back to the row in editing).

@@ -17,6 +17,7 @@
 #include "tests/support/screenshots.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,8 +53,6 @@ protected:
         if (!scratch->unavailableReason().isEmpty())
             return;
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.now = [this] { return now; };
     }
 
     // Logs the administrator on, settled weekly (0) or monthly (1).
@@ -63,9 +62,8 @@ protected:
                            QVariantList{settlementKind, 1});
         session.settings = LoadSessionSettings(tdm.verwcon());
         session.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QString(), [this] { return now; });
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
         session.user.Rechte = 2;
         permissions = Permissions::ForSession({2, false}, std::nullopt, EditLimits{});
         LoadEmployeeView(session, QStringLiteral("admin"));
@@ -121,11 +119,10 @@ protected:
 
     QStringList logChanges(int logType)
     {
-        QSqlQuery query = tdm.verwcon().exec(
-            QStringLiteral("SELECT logchanges FROM Log WHERE LogType = ? ORDER BY id"), QVariantList{logType});
         QStringList changes;
-        while (query.next())
-            changes << query.value(0).toString();
+        for (const LogRow &row : ReadLogRows(tdm))
+            if (row.LogType == logType)
+                changes << row.logchanges;
         return changes;
     }
 
@@ -270,7 +267,7 @@ TEST_F(PeriodViewTest, ChoosingADayOfTheShownPeriodChangesNothingAnotherDayMoves
 {
     logOn();
     grid().setCurrentIndex(model().index(4, kVvon));
-    const StoredDayRow friday = model().row(4);
+    const DayRow friday = model().row(4);
 
     emit bar().dayChosen(QDate(2026, 3, 21));
     EXPECT_EQ(bar().periodName(), QStringLiteral("KW: 12"));

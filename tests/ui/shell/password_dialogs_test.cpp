@@ -5,6 +5,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +24,6 @@ struct StoredRow {
     QDateTime PWDate;
 };
 
-struct LogRow {
-    int LogType = 0;
-    int loguserid = 0;
-    QString logchanges;
-    int changeduserid = 0;
-    QString changedusername;
-};
-
 class PasswordDialogTest : public ::testing::TestWithParam<TestEngine>
 {
 protected:
@@ -43,8 +36,6 @@ protected:
                                    "PWDate) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                     {kEmployeeId, QStringLiteral("emuster"), QStringLiteral("Muster"), QStringLiteral("Erika"), 0,
                      StrongPasswordHash(QStringLiteral("Alt-2025")), QStringLiteral(""), kEarlier});
-        session.tdm = &tdm;
-        session.now = [] { return kNow; };
         logOn(QStringLiteral("emuster"), kEmployeeId, QStringLiteral("Muster"), QStringLiteral("Erika"), 0);
         session.shown.id = kEmployeeId;
         session.shown.userid = QStringLiteral("emuster");
@@ -55,10 +46,8 @@ protected:
     void logOn(const QString &userid, int id, const QString &nachname, const QString &vorname, int role,
                bool directory = false)
     {
-        session.user.id = id;
+        LogOnTestSession(session, tdm, id, nachname, vorname, kNow);
         session.user.userid = userid;
-        session.user.nachname = nachname;
-        session.user.vorname = vorname;
         session.user.Rechte = role;
         session.user.directoryLogon = directory;
         permissions = Permissions::ForSession({role, directory}, std::nullopt, EditLimits{});
@@ -80,17 +69,6 @@ protected:
         return {query.value(0).toString(), query.value(1).toString(), query.value(2).toDateTime()};
     }
 
-    QList<LogRow> logRows()
-    {
-        QSqlQuery query = main().exec(QStringLiteral(
-            "Select LogType, loguserid, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                         query.value(3).toInt(), query.value(4).toString()});
-        return rows;
-    }
-
     void expectStoredAsNew(const QString &password)
     {
         const StoredRow row = employeeRow();
@@ -102,7 +80,7 @@ protected:
 
     void expectOneEmployeeEntry(int actingUserId, const QString &line)
     {
-        const QList<LogRow> rows = logRows();
+        const QList<LogRow> rows = ReadLogRows(tdm);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].LogType, 2);
         EXPECT_EQ(rows[0].loguserid, actingUserId);
@@ -195,7 +173,7 @@ TEST_P(PasswordDialogTest, OwnChangeRefusalsLeaveTheRowUnchanged)
         EXPECT_EQ(after.newpass, before.newpass);
         EXPECT_EQ(after.password, before.password);
         EXPECT_EQ(after.PWDate, kEarlier);
-        EXPECT_TRUE(logRows().isEmpty());
+        EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
         dialog.hide();
     }
 }
@@ -232,7 +210,7 @@ TEST_P(PasswordDialogTest, CancelChangesNothing)
     own.cancelButton()->click();
     EXPECT_EQ(own.result(), QDialog::Rejected);
     EXPECT_EQ(employeeRow().PWDate, kEarlier);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 TEST_P(PasswordDialogTest, AnAdministratorSetsAnotherUsersPassword)
@@ -290,7 +268,7 @@ TEST_P(PasswordDialogTest, AdministratorChangeRefusals)
         EXPECT_EQ(recorded.texts(), QStringList{c.message});
     }
     EXPECT_EQ(employeeRow().PWDate, kEarlier);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 TEST_P(PasswordDialogTest, WithoutTheRightOrTheEmployeeNothingIsStored)
@@ -316,7 +294,7 @@ TEST_P(PasswordDialogTest, WithoutTheRightOrTheEmployeeNothingIsStored)
                                      QStringLiteral("Start-01"), QStringLiteral("Start-01")),
                  AppError);
     EXPECT_EQ(employeeRow().PWDate, kEarlier);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PasswordDialogTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

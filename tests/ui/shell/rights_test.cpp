@@ -5,6 +5,7 @@
 #include "store/tdm.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
+#include "tests/support/test_session.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,15 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LogRow {
-    int LogType = 0;
-    int loguserid = 0;
-    QString logusername;
-    QString logchanges;
-    int changeduserid = 0;
-    QString changedusername;
-};
 
 RightsProfile Profile(const QString &title, std::initializer_list<Permission> granted, std::optional<int> weeks = -1,
                       std::optional<int> months = -1)
@@ -47,34 +39,20 @@ protected:
         scratch = std::make_unique<ScratchDatabase>(GetParam());
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
-        session.tdm = &tdm;
-        session.user.id = 1;
+        LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
+                         QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
         session.user.userid = QStringLiteral("admin");
-        session.user.nachname = QStringLiteral("Administrator");
-        session.user.vorname = QStringLiteral("Jörg");
         session.user.Rechte = 2;
-        session.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); };
         administrator = Permissions::ForSession({2, false}, std::nullopt, EditLimits{});
     }
 
     SqlConnection &main() { return tdm.verwcon(); }
 
-    QList<LogRow> logRows()
-    {
-        QSqlQuery query = main().exec(QStringLiteral(
-            "Select LogType, loguserid, logusername, logchanges, changeduserid, changedusername from Log order by id"));
-        QList<LogRow> rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                         query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
-        return rows;
-    }
-
     // The one audit entry written so far, checked for the settings type, the
     // acting administrator and no affected employee.
     QString onlySettingsEntry()
     {
-        const QList<LogRow> rows = logRows();
+        const QList<LogRow> rows = ReadLogRows(tdm);
         EXPECT_EQ(rows.size(), 1);
         if (rows.size() != 1)
             return {};
@@ -253,7 +231,7 @@ TEST_P(RightsTest, CancellingTheEditorStoresNothing)
     editor.cancelButton()->click();
     EXPECT_EQ(editor.result(), QDialog::Rejected);
     EXPECT_TRUE(ListRightsProfiles(main()).isEmpty());
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 TEST_P(RightsTest, TheListShowsProfilesAndDeletesAfterConfirmation)
@@ -271,7 +249,7 @@ TEST_P(RightsTest, TheListShowsProfilesAndDeletesAfterConfirmation)
     recorded.answers = {false};
     list.deleteButton()->click();
     EXPECT_EQ(list.grid()->rowCount(), 2);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 
     recorded.answers = {true};
     list.deleteButton()->click();
@@ -325,7 +303,7 @@ TEST_P(RightsTest, WithoutTheRightNothingIsShownStoredOrDeleted)
 
     EXPECT_EQ(recorded.texts(), (QStringList{refusal, refusal}));
     ASSERT_EQ(ListRightsProfiles(main()).size(), 1);
-    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(ReadLogRows(tdm).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RightsTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
