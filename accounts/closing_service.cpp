@@ -258,3 +258,26 @@ PeriodClosingResult ReopenShownPeriod(Session &session, const PeriodClosingReque
 {
     return ChangePeriodOfSession(session, request, Reopening(request));
 }
+
+void StorePeriodWeeklyPlan(Session &session, const AccountEmployee &employee, const Period &period,
+                           const SettlementRow &shownRow, const PeriodPlanSwitch &change)
+{
+    RequireAccountAccess(session.user.id, session.user.Rechte, employee.id);
+    RetryWhenBusy([&] {
+        TDM &tdm = *session.tdm;
+        tdm.openEmployeeData(employee.userid);
+        const EmployeeData data = tdm.employeeData(employee.id);
+        SqlConnection &settlements = ConnectionFor(tdm, data, EmployeeTable::Settlements);
+        AccountTransaction transaction(tdm, data);
+        const QList<SettlementRow> rows =
+            ReadSettlementRows(settlements, LockedPeriodSettlementRowQuery(settlements, data, period));
+        if (rows.isEmpty() || !ShowsTheSame(rows.first(), shownRow))
+            throw ChangedMeanwhile(period);
+        UpdateSettlementRow(settlements, data, shownRow.ID,
+                            {{QStringLiteral("WP"), change.wp},
+                             {QStringLiteral("Abrechnungszeit"), TextOrNull(change.abrechnungszeit)}});
+        WriteLogEntry(session, AuditLogType::Employee, change.auditLines, {employee.id, employee.fullName()});
+        transaction.commit();
+        return true;
+    });
+}

@@ -4,6 +4,7 @@
 #include "accounts/account_row_store.h"
 #include "accounts/periods.h"
 #include "accounts/year_service.h"
+#include "calc/weekly_plans.h"
 
 #include <optional>
 
@@ -78,3 +79,12 @@ PeriodClosingResult ReopenShownPeriod(TDM &tdm, const PeriodClosingRequest &requ
 // transaction on the servers, after the settlement rows in the embedded kind.
 PeriodClosingResult CloseShownPeriod(Session &session, const PeriodClosingRequest &request);
 PeriodClosingResult ReopenShownPeriod(Session &session, const PeriodClosingRequest &request);
+
+// Stores the weekly plan chosen for the shown week (`WP`, `Abrechnungszeit`
+// of its settlement row) with its audit entry (log type 2, the session's
+// user acting, the employee affected) as one change under the employee's
+// account lock. The user must be allowed to act on the account
+// (AccessDenied); when the row no longer holds what `shownRow` held,
+// another program changed it: nothing is written (Conflict).
+void StorePeriodWeeklyPlan(Session &session, const AccountEmployee &employee, const Period &period,
+                           const SettlementRow &shownRow, const PeriodPlanSwitch &change);

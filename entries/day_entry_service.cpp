@@ -1,10 +1,11 @@
 #include "entries/day_entry_service.h"
 
+#include "entries/entry_access.h"
 #include "accounts/account_row_store.h"
 #include "accounts/periods.h"
 #include "accounts/year_layout.h"
 #include "session/audit_log.h"
-#include "session/permissions.h"
+#include "session/audited_change.h"
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
@@ -173,26 +174,15 @@ AppError ChangedMeanwhile(const DayRow &edited)
                         TypedTimes(edited));
 }
 
-// The first day of the settlement period a row belongs to: the Monday of its
-// week, or the first of its month.
-QDate PeriodFirstDayOf(const DayRow &row, int settlementKind)
+// The first day of the settlement period a row belongs to; the event row,
+// which has no date, belongs to its week or to the month it is counted in.
+QDate PeriodFirstDayOf(const Session &session, const DayRow &row)
 {
-    if (settlementKind == int(SettlementKind::Monthly))
+    if (row.date().isValid())
+        return ShownPeriodFirstDay(session, row.date());
+    if (session.shown.Abrechnungsart == int(SettlementKind::Monthly))
         return QDate(row.KJahr, row.KMonat, 1);
     return MondayOfIsoWeek(row.AJahr, row.KWoche);
-}
-
-// The session's user may change the shown employee's rows (his own, or an
-// account he may open) within his edit window.
-void RequireDayRowAccess(const Session &session, const DayRow &row)
-{
-    RequireAccountAccess(session.user.id, session.user.Rechte, session.shown.id);
-    const auto kind = session.shown.Abrechnungsart == 1 ? SettlementKind::Monthly : SettlementKind::Weekly;
-    if (!PeriodIsEditable(session.user.Rechte, kind, session.permissions.editLimits(),
-                          PeriodFirstDayOf(row, session.shown.Abrechnungsart), session.now()))
-        throw AppError(AppError::Kind::AccessDenied,
-                       QStringLiteral("Der Eintrag liegt außerhalb des Zeitraums, den Sie bearbeiten dürfen. Die "
-                                      "Änderung wurde nicht gespeichert."));
 }
 
 // Old and new audit texts of every column of the stored record, in its order.
@@ -231,16 +221,12 @@ void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QV
 }
 
 // One save: the row is read locked and compared with what the person saw,
-// then the audit entries and the row are written. On the servers all of it
-// is one transaction; in the embedded kind the employee's file is committed
-// before the main file that holds the log, so that no entry records a
-// change that did not happen.
+// then the audit entries and the row are written as one audited change.
 bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, const DayRow &written,
                const QStringList &noteAudit)
 {
-    SqlConnection &rows = connectionFor(session, data, EmployeeTable::DayEntries);
-    TransactionGuard rowsTransaction(rows);
-    QSqlQuery storedRow = lockedStoredRow(rows, data, written.lfdnr);
+    AuditedChange change(session, connectionFor(session, data, EmployeeTable::DayEntries));
+    QSqlQuery storedRow = lockedStoredRow(change.rows(), data, written.lfdnr);
     // The record as the database has it, column names and order included.
     const QSqlRecord stored = storedRow.record();
     if (!HoldsWhatWasShown(DayRowOf(storedRow), shown))
@@ -248,24 +234,19 @@ bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, 
     const QVariantMap values = writtenValues(written);
     const QStringList fieldAudit = fieldAuditLines(session, stored, written, values);
     const AuditPerson affected{session.shown.id, session.shown.fullName()};
-    std::optional<TransactionGuard> logTransaction;
-    if (!noteAudit.isEmpty() || fieldAudit.size() > 1)
-        logTransaction.emplace(session.tdm->verwcon());
     if (!noteAudit.isEmpty())
-        WriteLogEntry(session, AuditLogType::TimeEntry, noteAudit, affected);
+        change.audit(AuditLogType::TimeEntry, noteAudit, affected);
     if (fieldAudit.size() > 1)
-        WriteLogEntry(session, AuditLogType::TimeEntry, fieldAudit, affected);
-    writeRow(rows, data, written.lfdnr, values);
-    rowsTransaction.commit();
-    if (logTransaction)
-        logTransaction->commit();
+        change.audit(AuditLogType::TimeEntry, fieldAudit, affected);
+    writeRow(change.rows(), data, written.lfdnr, values);
+    change.commit();
     return fieldAudit.size() > 1;
 }
 
 DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost, const QStringList &noteAudit)
 {
-    RequireDayRowAccess(session, edited);
+    RequireEntryAccess(session, PeriodFirstDayOf(session, edited));
     const EmployeeData data = shownEmployeeData(session);
 
     // `EingabenDSUpdateData`: the day's breaks feed the computation; a time

@@ -302,6 +302,33 @@ TEST_P(ClosingServiceTest, TheSessionsClosingChecksTheAccountAndWritesItsEntry)
     EXPECT_FALSE(log.next());
 }
 
+// The plan of a week is stored with its entry, and only over the row shown.
+TEST_P(ClosingServiceTest, AWeeksPlanIsStoredOnlyOverTheRowShown)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2025)).written);
+    Session session;
+    session.tdm = &tdm;
+    session.user = {anna.id, anna.userid, anna.nachname, anna.vorname, {}, 0, false, false};
+    const SettlementRow shown = weekRow(anna, 2025, 12);
+    const PeriodPlanSwitch toShortWeek{7, QStringLiteral("32.00"), {QStringLiteral("Wochenplan geändert.")}};
+
+    StorePeriodWeeklyPlan(session, anna, week12, shown, toShortWeek);
+    const SettlementRow stored = weekRow(anna, 2025, 12);
+    EXPECT_EQ(stored.WP, QStringLiteral("7"));
+    EXPECT_EQ(stored.Abrechnungszeit, QStringLiteral("32.00"));
+    QSqlQuery entries = tdm.verwcon().exec(QStringLiteral("Select count(*) from Log where changeduserid=?"), {anna.id});
+    EXPECT_EQ(FirstValue(entries).toInt(), 1);
+
+    try {
+        StorePeriodWeeklyPlan(session, anna, week12, shown, {0, QStringLiteral("40.00"), {QStringLiteral("zurück")}});
+        ADD_FAILURE() << "stored over the changed row";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.kind(), AppError::Kind::Conflict);
+    }
+    EXPECT_EQ(weekRow(anna, 2025, 12), stored);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ClosingServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
 INSTANTIATE_TEST_SUITE_P(Engines, CarryOverServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
 

@@ -1,6 +1,7 @@
 #include "accounts/year_service.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
+#include "store/tdm.h"
 #include "tests/accounts/account_service_fixture.h"
 
 #include <QCoreApplication>
@@ -199,6 +200,43 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileLeavesARecordTheN
     EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 66);
     EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 1);
     EXPECT_EQ(yearRecord(anna, 2026)->UAnspruch, QStringLiteral("30"));
+}
+
+// The audit entry follows the rows: on the servers inside their transaction
+// (another program sees neither before the commit), in the embedded kind
+// after the rows were committed. A failing entry takes the rows back where
+// they share the transaction.
+TEST_P(YearServiceTest, TheCreationsEntryIsWrittenWithTheRowsOrAfterThem)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    const bool oneTransaction = tdm.kind() != DatabaseKind::Access;
+    // Day rows of an employee as another program's connection sees them.
+    const auto rowsSeenByAnotherProgram = [&](const AccountEmployee &employee) {
+        SqlConnection other(QStringLiteral("another_program"));
+        other.open(tdm.settings(), tdm.kind() == DatabaseKind::Access ? tdm.employeeFile(employee.userid) : QString());
+        const BoundQuery count =
+            dataOf(employee).selectColumns(EmployeeTable::DayEntries, QStringLiteral("count(*)"), {}, {});
+        QSqlQuery query = other.exec(count.sql, count.values);
+        return FirstValue(query).toInt();
+    };
+
+    EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026), {},
+                            [](const AuditLines &) {
+                                throw AppError(AppError::Kind::Database, QStringLiteral("Log nicht schreibbar"));
+                            }),
+                 AppError);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), oneTransaction ? 0 : 424);
+
+    const AccountEmployee ben = addEmployee(QStringLiteral("ben"));
+    int seen = -1;
+    AuditLines written;
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(ben, 2026), {}, [&](const AuditLines &audit) {
+                    written = audit;
+                    seen = rowsSeenByAnotherProgram(ben);
+                }).written);
+    EXPECT_EQ(seen, oneTransaction ? 0 : 424);
+    EXPECT_EQ(written.lines.value(1), QStringLiteral("UserID: ben"));
+    EXPECT_EQ(rowsSeenByAnotherProgram(ben), 424);
 }
 
 TEST_P(YearServiceTest, RepairAppendsAMissingTuesdayWithItsOwnDate)

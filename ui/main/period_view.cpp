@@ -288,7 +288,6 @@ void PeriodView::selectPeriod(const QDate &date)
 void PeriodView::refreshEntryView(const QDate &dayToLocate)
 {
     const EntryView view = loadEntryView();
-    writeYearCreationAudit(view);
     m_period = view.period;
     m_entryModel->setRows(loadPeriodRows());
     m_entryModel->setEditable(view.editable);
@@ -312,13 +311,10 @@ EntryView PeriodView::loadEntryView()
     request.now = m_session.now();
     request.roundToQuarterHour = m_session.settings.rundungen;
     request.progress = display.progress();
+    request.creationAudit = [this](const AuditLines &audit) {
+        WriteLogEntry(m_session, AuditLogType(audit.logType), audit.lines);
+    };
     return RefreshEntryView(*m_session.tdm, request);
-}
-
-void PeriodView::writeYearCreationAudit(const EntryView &view)
-{
-    if (view.creation && view.creation->written)
-        WriteLogEntry(m_session, AuditLogType(view.creation->audit.logType), view.creation->audit.lines);
 }
 
 QList<DayRow> PeriodView::loadPeriodRows() const
@@ -633,13 +629,16 @@ void PeriodView::switchWeeklyPlan(int index)
                                  shown.weeklyPlans, shown.Arbeitszeit);
             if (!change)
                 return;
+            try {
+                StorePeriodWeeklyPlan(m_session, m_employee, m_period, *m_settlementRow, *change);
+            } catch (const AppError &error) {
+                if (error.kind() != AppError::Kind::Conflict)
+                    throw;
+                messages().error(kConversionErrorTitle, error.message());
+                refreshEntryView(m_session.today());
+                return;
+            }
             m_window.periodBar()->weeklyPlanIdBox()->setCurrentIndex(index);
-            WriteLogEntry(m_session, AuditLogType::Employee, change->auditLines, ShownPerson(m_session));
-            const EmployeeData data = m_session.tdm->employeeData(m_employee.id);
-            UpdateSettlementRow(ConnectionFor(*m_session.tdm, data, EmployeeTable::Settlements), data,
-                                m_settlementRow->ID,
-                                {{QStringLiteral("WP"), change->wp},
-                                 {QStringLiteral("Abrechnungszeit"), TextOrNull(change->abrechnungszeit)}});
             m_settlementRow->WP = QString::number(change->wp);
             m_settlementRow->Abrechnungszeit = change->abrechnungszeit;
 

@@ -93,7 +93,6 @@ private:
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
-    void writeYearCreationAudit(const EntryView &view);
     void showPeriodCaptions();
     void showBalance();
     void showSettlement();
