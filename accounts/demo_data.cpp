@@ -4,11 +4,11 @@
 #include "accounts/year_service.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
+#include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -110,11 +110,7 @@ int InsertEmployee(TDM &tdm, const QVariantMap &columns)
 void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
 {
     if (tdm.kind() == DatabaseKind::Access) {
-        const QString file = tdm.employeeFile(logonName);
-        QFile::remove(file);
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht angelegt werden.").arg(file));
+        CopyEmployeeFile(tdm.templateFile(), tdm.employeeFile(logonName), true);
         return;
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)

@@ -10,10 +10,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class TDM;
+
+// Waits while the windows still repaint, but takes no input meanwhile, so
+// that no second press of a button starts the same action again.
+void WaitTakingNoInput(std::chrono::milliseconds pause);
 
 // The user of the current session.
 struct LoggedOnUser {
@@ -71,6 +76,9 @@ struct Session {
     ShownEmployee shown;
     // The clock: tests set a fixed one.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // How the session waits when it must (the pause after failed logons):
+    // tests record the pause instead.
+    std::function<void(std::chrono::milliseconds)> wait = WaitTakingNoInput;
 
     QDate today() const { return now().date(); }
 };

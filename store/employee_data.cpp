@@ -1,6 +1,7 @@
 #include "store/employee_data.h"
 
 #include "core/app_error.h"
+#include "store/connection_settings.h"
 
 namespace {
 
@@ -207,9 +208,16 @@ QString LogonNameFileProblem(const QString &logonName)
 {
     const QString refused =
         QStringLiteral("Der Anmeldename \"%1\" kann nicht als Name einer Datenbankdatei verwendet werden. "
-                       "Er darf nicht leer sein und weder Schrägstriche, \"..\" noch Steuerzeichen enthalten.");
+                       "Er darf nicht leer sein, weder Schrägstriche, \"..\" noch Steuerzeichen enthalten und nicht "
+                       "\"leer\" oder \"verwaltung\" lauten, wie die Dateien des Programms heißen.");
     if (logonName.trimmed().isEmpty() || logonName == QLatin1String(".") || logonName.contains(QLatin1String("..")))
         return refused.arg(logonName);
+    // The template and the main file, also where the file system folds case.
+    for (const char *file : {kTemplateFileName, kMainDatabaseFileName}) {
+        const QString name = QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0);
+        if (logonName.compare(name, Qt::CaseInsensitive) == 0)
+            return refused.arg(logonName);
+    }
     for (QChar c : logonName) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
             c == QChar::Null)

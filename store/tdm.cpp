@@ -50,7 +50,7 @@ QString TDM::employeeFile(const QString &logonName) const
 {
     const QString problem = LogonNameFileProblem(logonName);
     if (!problem.isEmpty())
-        throw AppError(AppError::Kind::General, problem);
+        throw AppError(AppError::Kind::Refused, problem);
     return m_settings.databaseFolder + logonName + QStringLiteral(".mdb");
 }
 
