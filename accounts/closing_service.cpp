@@ -8,30 +8,6 @@
 
 namespace {
 
-// The employee's account lock, then one transaction on the settlement rows'
-// connection and one on the main database (the same one on the servers),
-// committed in that order; both roll back when left uncommitted.
-class AccountTransaction
-{
-public:
-    AccountTransaction(TDM &tdm, const EmployeeData &employee)
-        : m_lock(tdm, employee), m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
-          m_main(ConnectionFor(tdm, employee, EmployeeTable::YearData))
-    {
-    }
-
-    void commit()
-    {
-        m_settlements.commit();
-        m_main.commit();
-    }
-
-private:
-    AccountLock m_lock;
-    TransactionGuard m_settlements;
-    TransactionGuard m_main;
-};
-
 // How the employee record to update is found: `RecalcAccount` by id, the
 // shown account by logon name.
 enum class EmployeeKey { Id, LogonName };
@@ -196,18 +172,47 @@ PeriodClosingResult ChangePeriodOfSession(Session &session, const PeriodClosingR
 
 } // namespace
 
+AccountTransaction::AccountTransaction(TDM &tdm, const EmployeeData &employee)
+    : m_lock(tdm, employee), m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
+      m_main(ConnectionFor(tdm, employee, EmployeeTable::YearData))
+{
+}
+
+void AccountTransaction::commit()
+{
+    m_settlements.commit();
+    m_main.commit();
+}
+
+AccountRecalculation RecalcAccountWithin(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
+{
+    const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
+    tdm.openEmployeeData(employee.userid);
+    const EmployeeData data = tdm.employeeData(employeeId);
+    const AccountRecalculation recalculation = ComputeRecalculation(tdm, data, employee, year, thresholds);
+    WriteRecalculation(tdm, data, employee, EmployeeKey::Id, recalculation);
+    return recalculation;
+}
+
 AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
 {
     return RetryWhenBusy([&] {
         const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
         tdm.openEmployeeData(employee.userid);
-        const EmployeeData data = tdm.employeeData(employeeId);
-        AccountTransaction transaction(tdm, data);
-        const AccountRecalculation recalculation = ComputeRecalculation(tdm, data, employee, year, thresholds);
-        WriteRecalculation(tdm, data, employee, EmployeeKey::Id, recalculation);
+        AccountTransaction transaction(tdm, tdm.employeeData(employeeId));
+        const AccountRecalculation recalculation = RecalcAccountWithin(tdm, employeeId, year, thresholds);
         transaction.commit();
         return recalculation;
     });
+}
+
+std::optional<ShownAccountRecalculation> RecalcShownAccountWithin(TDM &tdm, const AccountEmployee &employee, int year,
+                                                                  const AccountSettings &settings)
+{
+    if (!RecalculatesShownYear(year, employee.Eintrittsdatum))
+        return std::nullopt;
+    tdm.openEmployeeData(employee.userid);
+    return RecalcShownWithin(tdm, tdm.employeeData(employee.id), employee, year, settings);
 }
 
 std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const AccountEmployee &employee, int year,

@@ -72,6 +72,10 @@ bool IsSettlementRowOf(const SettlementRow &row, const Period &period);
 bool BelongsToYearList(const SettlementRow &row, SettlementKind kind);
 QList<SettlementRow> YearListRows(const QList<SettlementRow> &rowsOfYear, SettlementKind kind);
 
+// Whether a year list holds any week or month: a year that was never created
+// may still hold its carry-over row, written when the year before was closed.
+bool ListsAnyPeriod(const QList<SettlementRow> &yearList);
+
 // Calculated fields of the year list.
 // Period label: "Übertrag", "./. Ausb.", or the week or month number.
 QString PeriodLabel(const SettlementRow &row, SettlementKind kind);
@@ -86,6 +90,11 @@ struct HoursMinutes {
 // Rounds the minutes to the quarter hour: 0–7 → 0, 8–22 → 15, 23–37 → 30,
 // 38–52 → 45, 53–59 → 0 of the next hour.
 HoursMinutes RoundToQuarterHour(HoursMinutes time);
+
+// Text of a date-time sum of day totals: whole days count 24 hours, the
+// time of day is taken to the minute (seconds dropped), optionally rounded to
+// the quarter hour, written as hours with at least two digits, ".", minutes.
+QString DaySumText(double sum, bool roundToQuarterHour);
 
 // Actual time, difference and changed-after-closing marker of a period.
 struct PeriodTotals {

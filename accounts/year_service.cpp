@@ -41,6 +41,20 @@ void AppendSettlementRows(SqlConnection &connection, const EmployeeData &employe
     connection.execBatch(employee.insertMany(EmployeeTable::Settlements, values));
 }
 
+// The day, event, year and period rows of a layout, appended on one connection.
+void AppendYearRows(SqlConnection &connection, const EmployeeData &employee, const YearLayout &rows, int year,
+                    const YearProgress &progress);
+
+YearWriteResult WrittenYear(const YearLayout &full, const YearLayout &written)
+{
+    YearWriteResult result;
+    result.written = true;
+    result.audit = full.audit;
+    result.dayRowsAppended = int(written.dayRows.size());
+    result.settlementRowsAppended = int(written.periodRows.size());
+    return result;
+}
+
 // A year row written before the year existed holds the carry-over; it is kept.
 void InsertYearRowWhenMissing(SqlConnection &connection, const EmployeeData &employee, const SettlementRow &yearRow)
 {
@@ -48,6 +62,14 @@ void InsertYearRowWhenMissing(SqlConnection &connection, const EmployeeData &emp
         return;
     const BoundQuery insert = employee.insert(EmployeeTable::Settlements, SettlementRowValues(yearRow));
     connection.exec(insert.sql, insert.values);
+}
+
+void AppendYearRows(SqlConnection &connection, const EmployeeData &employee, const YearLayout &rows, int year,
+                    const YearProgress &progress)
+{
+    AppendDayRows(connection, employee, rows.dayRows, IsoWeeksInYear(year), progress);
+    InsertYearRowWhenMissing(connection, employee, rows.yearRow);
+    AppendSettlementRows(connection, employee, rows.periodRows);
 }
 
 // The rows and the year record are written under the employee's account
@@ -75,9 +97,7 @@ YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMod
     if (mode == YearWriteMode::Create && missing.dayRows.isEmpty() && missing.periodRows.isEmpty())
         return {};
 
-    AppendDayRows(rows, employee, missing.dayRows, IsoWeeksInYear(input.year), progress);
-    InsertYearRowWhenMissing(rows, employee, missing.yearRow);
-    AppendSettlementRows(rows, employee, missing.periodRows);
+    AppendYearRows(rows, employee, missing, input.year, progress);
 
     const bool oneTransaction = &rows == &main;
     TransactionGuard recordTransaction(main);
@@ -88,13 +108,7 @@ YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMod
     rowsTransaction.commit();
     if (audit && !oneTransaction)
         audit(full.audit);
-
-    YearWriteResult result;
-    result.written = true;
-    result.audit = full.audit;
-    result.dayRowsAppended = int(missing.dayRows.size());
-    result.settlementRowsAppended = int(missing.periodRows.size());
-    return result;
+    return WrittenYear(full, missing);
 }
 
 } // namespace
@@ -103,6 +117,16 @@ YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearP
                            const YearAudit &audit)
 {
     return RetryWhenBusy([&] { return WriteYear(tdm, input, YearWriteMode::Create, progress, audit); });
+}
+
+YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const YearCreationInput &input,
+                                        const YearProgress &progress)
+{
+    const YearLayout full = LayOutYear(input, HolidayDatesOfList(LoadHolidayCatalogue(tdm.verwcon()), input.holidayListId));
+    const EmployeeData employee = tdm.employeeData(input.employeeId);
+    AppendYearRows(rows, employee, full, input.year, progress);
+    WriteYearRecord(tdm.verwcon(), employee, input.year, YearRecordColumns(full.yearRecord, {QStringLiteral("UAnspruch")}));
+    return WrittenYear(full, full);
 }
 
 YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress,

@@ -12,21 +12,28 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+// The shipped schema in a benchmark database, opened: a new embedded
+// database in its folder, or the described tables on the server.
+inline void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm)
+{
+    ConnectionSettings settings = database.settings();
+    const QString conf = DefaultConfFolder();
+    if (settings.kind == DatabaseKind::Access) {
+        settings.databaseFolder += QStringLiteral("db/");
+        CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
+        tdm.open(settings);
+    } else {
+        tdm.open(settings);
+        CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
+    }
+}
+
 struct AccountBenchFixture {
     explicit AccountBenchFixture(BenchDatabase::Engine engine) : database(engine)
     {
         if (!database.available())
             return;
-        ConnectionSettings settings = database.settings();
-        const QString conf = DefaultConfFolder();
-        if (engine == BenchDatabase::Engine::Sqlite) {
-            settings.databaseFolder += QStringLiteral("db/");
-            CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
-            tdm.open(settings);
-        } else {
-            tdm.open(settings);
-            CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
-        }
+        OpenWithShippedSchema(database, tdm);
         tdm.verwcon().exec(QStringLiteral("Insert into Benutzer (userid, nachname, vorname, Rechte, Arbeitszeit, Mo, Di, "
                                           "Mi, Do, Fr, feiertagl, Urlaubstage, Abrechnungsart, arbeitszeitl) values "
                                           "('bench', 'Bank', 'Berta', 0, '40.00', '08.00', '08.00', '08.00', '08.00', "

@@ -1,6 +1,8 @@
 #include "bench/bench_databases.h"
 
+#include "store/database_creation.h"
 #include "store/sql_connection.h"
+#include "store/tdm.h"
 
 #include <QCoreApplication>
 
@@ -60,4 +62,18 @@ BenchDatabase::~BenchDatabase()
         server.databaseName.clear();
         onServer(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_settings.databaseName));
     }
+}
+
+void OpenWithShippedSchema(const BenchDatabase &database, BenchDatabase::Engine engine, TDM &tdm)
+{
+    ConnectionSettings settings = database.settings();
+    const QString conf = DefaultConfFolder();
+    if (engine == BenchDatabase::Engine::Sqlite) {
+        settings.databaseFolder += QStringLiteral("db/");
+        CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
+        tdm.open(settings);
+        return;
+    }
+    tdm.open(settings);
+    CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
 }

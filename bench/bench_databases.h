@@ -2,6 +2,7 @@
 
 #include "store/connection_settings.h"
 
+class TDM;
 #include <QTemporaryDir>
 #include <memory>
 
@@ -22,3 +23,7 @@ private:
     ConnectionSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// Fills the database with the shipped schema and its initial records and
+// opens the data module on it (the embedded kind in the folder's "db/").
+void OpenWithShippedSchema(const BenchDatabase &database, BenchDatabase::Engine engine, TDM &tdm);

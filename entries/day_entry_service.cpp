@@ -342,6 +342,13 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
     return breaks;
 }
 
+// --- Bulk writing ------------------------------------------------------------------------------
+
+void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
+{
+    writeRow(connection, data, row.lfdnr, writtenValues(row));
+}
+
 // --- Context ------------------------------------------------------------------------------
 
 DayContext DayContextFor(const Session &session, const DayRow &row, int planSelection,

@@ -1,7 +1,7 @@
 #include "shell/logon_service.h"
 
 #include "session/audit_log.h"
-#include "entries/rule_and_plan_store.h"
+#include "entries/employee_context.h"
 #include "session/session.h"
 #include "core/app_error.h"
 #include "core/user_messages.h"
@@ -14,22 +14,19 @@
 
 namespace {
 
-QString Column(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QChar FoldAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(static_cast<char16_t>(c.unicode() - 'A' + 'a'))
                                                             : c;
 }
 
-// The rows of `Benutzer` whose logon name may be the typed one; the engine's
-// case folding may be wider than a-z, so the caller compares exactly.
+// The rows of `Benutzer` whose logon name may be the typed one. Text columns
+// compare without regard to case on every engine, so the equality is served
+// by the unique index on userid; a server's folding may be wider than a-z,
+// so the caller compares exactly.
 QSqlQuery CandidateUsers(SqlConnection &main, const QString &typedUserId)
 {
-    return main.exec(QStringLiteral("Select * from Benutzer where lower(userid)=lower(?) order by id"), {typedUserId});
+    return main.exec(QStringLiteral("Select * from Benutzer where userid=? order by id"), {typedUserId});
 }
 
 std::optional<QSqlRecord> FindUserRecord(SqlConnection &main, const QString &typedUserId)
@@ -89,92 +86,6 @@ LoggedOnUser LoggedOnUserFrom(const StoredLogonUser &stored, bool byDirectory)
     user.allgroups = stored.allgroups;
     user.directoryLogon = byDirectory;
     return user;
-}
-
-// ---- Shown employee ------------------------------------------------------------
-
-WeekSchedule StandardPlanFromRow(const RecordReader &row)
-{
-    WeekSchedule plan;
-    plan.weeklyTime = row.optionalText(QStringLiteral("Arbeitszeit"));
-    for (int day = 0; day < kDaysPerWeek; ++day) {
-        plan.dayTargets[day] = row.optionalText(Column(kEmployeeTargetColumns[day]));
-        plan.workingDays[day] = row.optionalFlag(Column(kEmployeeWorkingDayColumns[day]));
-    }
-    return plan;
-}
-
-ShownEmployee ShownEmployeeFromRow(const RecordReader &row)
-{
-    ShownEmployee shown;
-    shown.id = row.number(QStringLiteral("id"));
-    shown.userid = row.text(QStringLiteral("userid"));
-    shown.nachname = row.text(QStringLiteral("nachname"));
-    shown.vorname = row.text(QStringLiteral("vorname"));
-    shown.Arbeitszeit = row.text(QStringLiteral("Arbeitszeit"));
-    shown.Abrechnungsart = row.number(QStringLiteral("Abrechnungsart"));
-    shown.standardPlan = StandardPlanFromRow(row);
-    if (const auto entry = row.dateTime(QStringLiteral("Eintrittsdatum")))
-        shown.Eintrittsdatum = entry->date();
-    shown.Bundesland = row.number(QStringLiteral("Bundesland"), -1);
-    shown.feiertagl = row.number(QStringLiteral("feiertagl"));
-    shown.arbeitszeitl = row.number(QStringLiteral("arbeitszeitl"));
-    shown.aufschlagl = row.number(QStringLiteral("aufschlagl"));
-    shown.Urlaubstage = row.text(QStringLiteral("Urlaubstage"));
-    shown.maxueber = row.text(QStringLiteral("maxueber"));
-    shown.autoueber = row.text(QStringLiteral("autoueber"));
-    shown.aufsonn = row.number(QStringLiteral("aufsonn"));
-    shown.aufsam = row.number(QStringLiteral("aufsam"));
-    shown.auffeier = row.number(QStringLiteral("auffeier"));
-    return shown;
-}
-
-// The definition's rules; a definition that does not exist gives the
-// defaults of empty columns.
-WorkingTimeRules LoadTimeDefinition(SqlConnection &main, int arbeitszeitl)
-{
-    QSqlQuery query = main.exec(QStringLiteral("Select * from Zeitdefinitionen where ID=?"), {arbeitszeitl});
-    return WorkingTimeRules::fromColumns(query.next() ? RecordReader(query.record()).columns() : QVariantMap());
-}
-
-// The assignments of the list in the table's order, each with the values of
-// its surcharge. An assignment whose surcharge no longer exists keeps empty
-// values, as the lookup gives them.
-QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl)
-{
-    QSqlQuery query = main.exec(
-        QStringLiteral("Select z.ID, z.Aufschlag, a.Mo, a.Di, a.Mi, a.Do, a.Fr, a.Sa, a.So, a.Feier, a.Ganz, a.Von, "
-                       "a.Bis, a.Aufschlag from Aufschlagliste l join Aufschlagzuordnung z on z.Aufliste=l.ID "
-                       "left join Aufschlaege a on a.ID=z.Aufschlag where l.ID=? order by z.ID"),
-        {aufschlagl});
-    enum { AssignmentId, SurchargeId, FirstDay, Feier = FirstDay + kDaysPerWeek, Ganz, Von, Bis, Percentage };
-    QList<SurchargeItem> items;
-    while (query.next()) {
-        if (query.value(AssignmentId).isNull())
-            continue;
-        std::array<bool, kDaysPerWeek> days{};
-        for (int day = 0; day < kDaysPerWeek; ++day)
-            days[day] = query.value(FirstDay + day).toBool();
-        SurchargeItem item;
-        item.id = query.value(SurchargeId).toInt();
-        item.holiday = query.value(Feier).toBool();
-        item.days = SurchargeItem::DaysText(days, item.holiday);
-        item.wholeDay = query.value(Ganz).toBool();
-        item.from = query.value(Von).toString();
-        item.till = query.value(Bis).toString();
-        item.percentage = query.value(Percentage).toString();
-        items.append(item);
-    }
-    return items;
-}
-
-// The employee's plans in the order the database returns them; a row
-// without an `ID` is no plan.
-QList<WeeklyPlan> LoadWeeklyPlans(SqlConnection &main, int employeeId)
-{
-    QList<WeeklyPlan> plans = ReadWeeklyPlans(main, employeeId);
-    plans.removeIf([](const WeeklyPlan &plan) { return plan.id == 0; });
-    return plans;
 }
 
 LogonOutcome Outcome(LogonOutcome::Next next)
@@ -300,11 +211,8 @@ void LoadEmployeeView(Session &session, const QString &userid)
     if (!record)
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Mitarbeiter \"%1\" wurde nicht gefunden.").arg(userid));
-    ShownEmployee shown = ShownEmployeeFromRow(RecordReader(*record));
-    shown.rules = LoadTimeDefinition(main, shown.arbeitszeitl);
-    shown.surcharges = LoadSurchargeItems(main, shown.aufschlagl);
+    ShownEmployee shown = ReadEmployeeContext(main, RecordReader(*record));
     session.tdm->openEmployeeData(shown.userid);
-    shown.weeklyPlans = LoadWeeklyPlans(main, shown.id);
     session.shown = std::move(shown);
 }
 
@@ -420,8 +328,9 @@ LogonOutcome LogonService::accept(const StoredLogonUser &user, bool byDirectory)
     outcome.groupChoices = LoadGroupChoices(main, loggedOn);
     LoadEmployeeView(m_session, user.userid);
     m_session.user = loggedOn;
+    // A notice, not a fault: the first logon with the initial password ends here too.
     if (expired)
-        messages().error(kLogonErrorTitle, kPasswordExpiredMessage);
+        messages().information(kLogonErrorTitle, kPasswordExpiredMessage);
     return outcome;
 }
 

@@ -58,10 +58,12 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
 
-    // The embedded engine takes the Access column texts with three changes:
+    // The embedded engine takes the Access column texts with four changes:
     // an AUTOINCREMENT column becomes SQLite's integer primary key, MEMO
-    // becomes TEXT, and ADD PRIMARY KEY becomes a unique index (SQLite cannot
-    // add a key to an existing table).
+    // becomes TEXT, a varchar column compares a-z without regard to case (as
+    // the other engines' text columns do, so a lookup by logon name is one
+    // indexed equality), and ADD PRIMARY KEY becomes a unique index (SQLite
+    // cannot add a key to an existing table).
     QString translate(const QString &statement) const override
     {
         const QString head = statement.trimmed().left(6).toUpper();
@@ -83,6 +85,9 @@ public:
         text.replace(autoincrement, QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT "));
         static const QRegularExpression memo(QStringLiteral(R"(\bMEMO\b)"), QRegularExpression::CaseInsensitiveOption);
         text.replace(memo, QStringLiteral("TEXT"));
+        static const QRegularExpression varchar(QStringLiteral(R"(\bvarchar\s*(\(\s*\d+\s*\)))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        text.replace(varchar, QStringLiteral("varchar\\1 COLLATE NOCASE"));
         return text;
     }
 
@@ -92,6 +97,8 @@ public:
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString acquireNamedLockStatement(int) const override { return {}; }
     QString releaseNamedLockStatement() const override { return {}; }
+
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
@@ -169,6 +176,8 @@ public:
     }
     QString releaseNamedLockStatement() const override { return QStringLiteral("SELECT RELEASE_LOCK(?)"); }
 
+    QString quotedName(const QString &name) const override { return QStringLiteral("`%1`").arg(name); }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? limit 1").arg(table, column);
@@ -237,6 +246,8 @@ public:
     {
         return QStringLiteral("EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'");
     }
+
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {

@@ -204,6 +204,18 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values)
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantMap &namedValues)
 {
     QSqlQuery query(database());
+    return execNamed(query, sql, namedValues);
+}
+
+QSqlQuery SqlConnection::execForwardOnly(const QString &sql, const QVariantMap &namedValues)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    return execNamed(query, sql, namedValues);
+}
+
+QSqlQuery SqlConnection::execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues)
+{
     const QString text = m_engine->translate(sql);
     if (!query.prepare(text))
         fail(query.lastError(), text);
@@ -371,4 +383,13 @@ NamedLock::~NamedLock()
 QVariant FirstValue(QSqlQuery &query)
 {
     return query.next() ? query.value(0) : QVariant();
+}
+
+int InsertedId(QSqlQuery &insert, SqlConnection &connection, const QString &highestIdQuery)
+{
+    const QVariant id = insert.lastInsertId();
+    if (id.isValid() && !id.isNull())
+        return id.toInt();
+    QSqlQuery highest = connection.exec(highestIdQuery);
+    return FirstValue(highest).toInt();
 }

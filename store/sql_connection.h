@@ -51,6 +51,9 @@ public:
     // broken connection, Database for everything else.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlQuery exec(const QString &sql, const QVariantMap &namedValues);
+    // The same for a query whose rows are read once from first to last: the
+    // driver keeps no copy of the rows read (for long lists).
+    QSqlQuery execForwardOnly(const QString &sql, const QVariantMap &namedValues);
     // Runs the batch's statement once per row, prepared once.
     void execBatch(const BoundBatch &batch);
     // A prepared statement to execute many times with different values.
@@ -81,6 +84,7 @@ private:
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
     AppError damagedFileError(const QString &what) const;
     void beginOutermost();
+    QSqlQuery execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues);
 
     QString m_name;
     DatabaseKind m_kind = DatabaseKind::Access;
@@ -160,3 +164,8 @@ private:
 
 // First value of the first row, or an invalid QVariant for no row.
 QVariant FirstValue(QSqlQuery &query);
+
+// The id the database gave the row that `insert` just wrote. Drivers that
+// cannot tell it (ODBC) fall back to the highest id, which `highestIdQuery`
+// ("Select max(ID) from <table>") reads.
+int InsertedId(QSqlQuery &insert, SqlConnection &connection, const QString &highestIdQuery);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/absence_list.h"
 #include "accounts/account_row_store.h"
 #include "accounts/period_service.h"
 #include "accounts/periods.h"
@@ -24,19 +25,6 @@ struct Session;
 
 // The colour a balance button colour stands for.
 QColor BalanceQColor(BalanceColour colour);
-
-// One line of the "Abwesenheiten" list of the year page.
-struct AbsenceListLine {
-    QString caption;
-    QString value;
-    bool emphasised = false; // "Resturlaub": bold and selected
-
-    bool operator==(const AbsenceListLine &) const = default;
-};
-
-// "Urlaubsanspruch:", "gen. Urlaub:", "Resturlaub", then every absence type
-// 3 to 14 that is listed, with its count of the year.
-QList<AbsenceListLine> AbsenceListLines(const AbsenceCountResult &counted, const AbsenceTypes &types);
 
 // Whether the logged-on user may act on the shown employee's account (close,
 // reopen, switch the plan of a period): an employee only on his own account,
@@ -63,6 +51,10 @@ public:
     void showEmployee();
     // Log-off: nothing shown any more.
     void clear();
+    // After the settings or the absence types changed: the grid's colours and
+    // accepted characters, and for a shown employee the balance colours and
+    // the period's totals, follow the session at once.
+    void applySessionValues();
 
     const Period &shownPeriod() const { return m_period; }
     int shownYear() const { return m_shownYear; }
@@ -74,10 +66,18 @@ public:
     // The plan box selection the day computation uses (0 = "Standard").
     int planSelection() const;
 
+    // Before the row or the page is left: the open cell editor's text goes
+    // into the row and a changed row is saved through the day computation.
+    // False when the save was refused (the row stays in editing) or reported
+    // a rule violation; then the person stays where the message is.
+    bool finishEntry();
+
     // The handlers, also reachable without the widgets.
     void showNeighbourPeriod(int step);
     void chooseDay(const QDate &day);
-    void saveRow(int row);
+    // Saves the row in editing; true when it was written without a rule
+    // message (or was not in editing).
+    bool saveRow(int row);
     void closeShownPeriod();
     void reopenShownPeriod();
     void switchWeeklyPlan(int index);
@@ -90,6 +90,8 @@ public:
 
 private:
     void connectWidgets();
+    void applyGridValues();
+    void gridPageChanged(int page);
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
@@ -98,8 +100,9 @@ private:
     void showSettlement();
     void showTotals(const PeriodTotals &totals);
     void recomputeTotals();
-    void showYearList(int year);
-    void showAbsenceList();
+    void showYear(int year);
+    void showYearSettlements(int year, const YearSettlements &settlements);
+    void showAbsenceList(int year);
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const DayRowSaveResult &result);
@@ -131,4 +134,6 @@ private:
     int m_phase = 0;
     std::optional<SettlementRow> m_settlementRow;
     PeriodSettlementView m_settlement;
+    int m_gridPage = 0;
+    bool m_finishingEntry = false;
 };
