@@ -447,22 +447,33 @@ AfterDayRowPost PeriodView::afterPost()
     return [this] { recomputeTotals(); };
 }
 
-void PeriodView::showSaveMessages(const DayRowSaveResult &result)
+void PeriodView::showSaveMessages(const QList<DayMessage> &shown)
 {
-    for (const QString &text : result.entryErrors())
-        m_window.errorPanel()->showMessage(text);
-    for (const QString &text : result.dialogErrors())
-        messages().error(kEntryErrorDialogTitle, text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ShowEntryError)
+            m_window.errorPanel()->showMessage(message.text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ErrorDialog)
+            messages().error(kEntryErrorDialogTitle, message.text);
+}
+
+// A conversion error aborts the save; the rule messages the computation
+// showed before it come first.
+void PeriodView::showConversionError(const ConversionError &error)
+{
+    if (const auto *computation = dynamic_cast<const DayConversionError *>(&error))
+        showSaveMessages(computation->shownBefore());
+    messages().error(kConversionErrorTitle, error.message());
 }
 
 std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &row)
 {
     try {
         DayRowSaveResult result = SaveDayRow(m_session, row, planSelection(), afterPost());
-        showSaveMessages(result);
+        showSaveMessages(result.messages);
         return result;
     } catch (const ConversionError &error) {
-        messages().error(kConversionErrorTitle, error.message());
+        showConversionError(error);
         return std::nullopt;
     }
 }
@@ -491,7 +502,7 @@ void PeriodView::openDayNote(int row)
         try {
             saved = m_noteDialog->run(current, planSelection(), afterPost());
         } catch (const ConversionError &error) {
-            messages().error(kConversionErrorTitle, error.message());
+            showConversionError(error);
             return;
         }
         if (!saved) {
@@ -499,7 +510,7 @@ void PeriodView::openDayNote(int row)
                 m_entryModel->revertRow();
             return;
         }
-        showSaveMessages(*saved);
+        showSaveMessages(saved->messages);
         m_entryModel->replaceRow(row, saved->written);
     });
 }

@@ -103,7 +103,8 @@ private:
     void showAbsenceList();
     void locateDay(const QDate &day);
     void focusEntryGrid();
-    void showSaveMessages(const DayRowSaveResult &result);
+    void showSaveMessages(const QList<DayMessage> &shown);
+    void showConversionError(const ConversionError &error);
     std::optional<DayRowSaveResult> saveStoredRow(const DayRow &row);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
