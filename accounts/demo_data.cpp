@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +26,28 @@ const QStringList kFirstNames{QStringLiteral("Anna"),  QStringLiteral("Jonas"), 
 
 constexpr int kVacationWeeks = 3;
 constexpr int kSickDaysPerThousand = 20;
+
+// A monthly target that fits the weekly hours: an average month has
+// 365.25 / 7 / 12 weeks (40.00 a week gives 173.56 a month).
+QString MonthlyTargetOf(const QString &weeklyHours)
+{
+    return MinutesToTime(int(std::lround(TimeToMinutes(weeklyHours) * 365.25 / 84.0)));
+}
+
+// How far an employee tends to stay beyond the day's target, in minutes per
+// worked day. Of every ten employees in a row seven stay close to it (green
+// all year), two build up overtime (yellow by the end of the year at the
+// usual thresholds of 20 and 40 hours) and one a lot (red by then); the
+// exact minutes are drawn.
+int DrawWorkHabit(int number, QRandomGenerator &random)
+{
+    const int place = number * 7 % 10;
+    if (place < 7)
+        return -6 + int(random.bounded(8)); // -6 … +1
+    if (place < 9)
+        return 7 + int(random.bounded(2));  // +7 … +8
+    return 13 + int(random.bounded(4));     // +13 … +16
+}
 
 QString LogonName(const DemoDataRequest &request, int number)
 {
@@ -63,15 +86,17 @@ QList<int> CreateGroups(TDM &tdm, int groups)
 QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int group, int holidayList, int rule)
 {
     const bool partTime = number % 3 == 0;
+    const bool monthly = number % 4 == 0;
     const QString day = partTime ? QStringLiteral("06.00") : QStringLiteral("08.00");
+    const QString week = partTime ? QStringLiteral("30.00") : QStringLiteral("40.00");
     QVariantMap columns{{QStringLiteral("userid"), LogonName(request, number)},
                         {QStringLiteral("nachname"), kLastNames[(number - 1) % kLastNames.size()]},
                         {QStringLiteral("vorname"), kFirstNames[(number * 5) % kFirstNames.size()]},
                         {QStringLiteral("gruppe"), group},
                         {QStringLiteral("Rechte"), 0},
                         {QStringLiteral("allgroups"), false},
-                        {QStringLiteral("Arbeitszeit"), partTime ? QStringLiteral("30.00") : QStringLiteral("40.00")},
-                        {QStringLiteral("Abrechnungsart"), number % 4 == 0 ? 1 : 0},
+                        {QStringLiteral("Arbeitszeit"), monthly ? MonthlyTargetOf(week) : week},
+                        {QStringLiteral("Abrechnungsart"), monthly ? 1 : 0},
                         {QStringLiteral("feiertagl"), holidayList},
                         {QStringLiteral("arbeitszeitl"), rule},
                         {QStringLiteral("Urlaubstage"), QStringLiteral("30")},
@@ -135,13 +160,16 @@ Block BlockOf(int from, int to)
     return {MinutesToTime(from), MinutesToTime(to), MinutesToTime(to - from)};
 }
 
-// Chooses what a day row holds: a worked day in two blocks around a break,
-// a vacation or sick day credited with the weekday's target, or nothing.
+// Chooses what a day row holds: a worked day in two blocks around a break
+// (the target, the employee's habit and a few minutes either way), a vacation
+// or sick day credited with the weekday's target, or nothing.
 class DayFiller
 {
 public:
-    DayFiller(const AccountEmployee &employee, const AbsenceTypes &types, QRandomGenerator &random, int year)
-        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random)
+    DayFiller(const AccountEmployee &employee, int number, const AbsenceTypes &types, QRandomGenerator &random,
+              int year)
+        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random),
+          m_habit(DrawWorkHabit(number, random))
     {
         const int weeks = IsoWeeksInYear(year);
         while (m_vacationWeeks.size() < kVacationWeeks && weeks > 4)
@@ -179,7 +207,7 @@ private:
         const int lunch = 12 * 60 + steps(30);
         const int resume = lunch + 30 + steps(15);
         const int morning = lunch - start;
-        const int afternoon = std::max(60, targetMinutes - morning - 45 + steps(105));
+        const int afternoon = std::max(60, targetMinutes - morning + m_habit + steps(20) - 10);
         const Block first = BlockOf(start, lunch);
         const Block second = BlockOf(resume, resume + afternoon);
         row.vvon = first.from;
@@ -196,17 +224,18 @@ private:
     QString m_vacation;
     QString m_sickness;
     QRandomGenerator &m_random;
+    int m_habit;
     QSet<int> m_vacationWeeks;
 };
 
-int FillDayRows(TDM &tdm, const AccountEmployee &employee, const DemoDataRequest &request, const QDate &until,
-                QRandomGenerator &random)
+int FillDayRows(TDM &tdm, const AccountEmployee &employee, int number, const DemoDataRequest &request,
+                const QDate &until, QRandomGenerator &random)
 {
     tdm.openEmployeeData(employee.userid);
     const EmployeeData data = tdm.employeeData(employee.id);
     SqlConnection &connection = ConnectionFor(tdm, data, EmployeeTable::DayEntries);
     QList<DayRow> rows = ReadDayRows(connection, DayRowsOfAccountYearQuery(data, request.year));
-    DayFiller filler(employee, request.settings.absenceTypes, random, request.year);
+    DayFiller filler(employee, number, request.settings.absenceTypes, random, request.year);
 
     const BoundQuery update = data.update(EmployeeTable::DayEntries,
                                           QStringLiteral("vvon=:vvon, vbis=:vbis, vges=:vges, nvon=:nvon, "
@@ -298,7 +327,7 @@ DemoDataSummary FillDemoData(TDM &tdm, const DemoDataRequest &request)
         const YearWriteResult created = CreateYear(tdm, YearCreationInputOf(employee, request.year));
         if (request.audit && created.written)
             request.audit(id, created.audit);
-        summary.dayRowsFilled += FillDayRows(tdm, employee, request, until, random);
+        summary.dayRowsFilled += FillDayRows(tdm, employee, number, request, until, random);
         summary.periodsClosed += ClosePeriods(tdm, employee, request, until);
         summary.employeeIds.append(id);
         if (request.progress)
