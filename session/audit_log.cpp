@@ -6,7 +6,7 @@
 void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QString &actingUserName,
                    const QStringList &lines, int changedUserId, const QString &changedUserName, const QDateTime &now)
 {
-    main.exec(QStringLiteral("Insert into Log (LogType, LogDateTime, loguserid, logusername, logchanges, "
+    main.execKept(QStringLiteral("Insert into Log (LogType, LogDateTime, loguserid, logusername, logchanges, "
                              "changeduserid, changedusername) values (?, ?, ?, ?, ?, ?, ?)"),
               {logType, now, actingUserId, actingUserName, AuditChangesText(lines), changedUserId, changedUserName});
 }

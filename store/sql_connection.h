@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 // One named connection of the data module (verwcon, DataCon, con_calc,
 // con_1) with the engine of its database kind. Every value enters SQL as a
@@ -40,11 +41,21 @@ public:
     // AppError(Database) with the engine's message and the statement on error.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlQuery exec(const QString &sql, const QVariantMap &namedValues);
-    // Runs the batch's statement once per row, prepared once.
+    // Runs the batch: an insert that names its table and columns writes many
+    // rows per statement ("values (…), (…), …"; the statements are kept like
+    // execKept's), any other batch runs its statement once per row, prepared
+    // once.
     void execBatch(const BoundBatch &batch);
     // A prepared statement to execute many times with different values.
     QSqlQuery prepare(const QString &sql);
     static void execPrepared(QSqlQuery &query);
+    // Runs a statement with positional values on a statement this connection
+    // prepared the first time it met the text and keeps until it closes: for
+    // the statements that run again and again (a saved day row, the audit
+    // entry, a period's totals). Read a result completely, then finish() it,
+    // before the same text runs again.
+    QSqlQuery &execKept(const QString &sql, const QVariantList &values = {});
+    QSqlQuery &execKept(const QString &sql, const QVariantMap &namedValues);
 
     // Statement lines joined by line breaks and run as one command; false
     // with the engine's message on error, nothing thrown.
@@ -57,10 +68,14 @@ public:
     QStringList tables() const;
 
 private:
+    QSqlQuery &kept(const QString &sql);
+    void insertManyPerStatement(const BoundBatch &batch);
+
     QString m_name;
     DatabaseKind m_kind = DatabaseKind::Access;
     std::unique_ptr<Engine> m_engine;
     QString m_file;
+    std::unordered_map<QString, QSqlQuery> m_kept; // execKept's statements by their text
 };
 
 // Commits when asked, rolls back when left without commit: bulk writers are

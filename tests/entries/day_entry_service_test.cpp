@@ -121,7 +121,7 @@ TEST_P(DayEntryServiceTest, ComputesAuditsWritesAndThenRunsTheHook)
                                           {QStringLiteral("tges"), QStringLiteral("08.00")}});
     QString tgesSeenByHook;
     QStringList logSeenByHook;
-    const DayRowSaveResult result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("16,5")), 0,
+    const DayRowSaveResult result = SaveDayRow(session, LoadDayRow(session, lfdnr), typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("16,5")), 0,
                                                [&] {
                                                    tgesSeenByHook = stored(lfdnr, QStringLiteral("tges")).toString();
                                                    logSeenByHook = logChanges();
@@ -150,7 +150,7 @@ TEST_P(DayEntryServiceTest, AnotherUsersFirstEntryIsAuditedWithTheAffectedEmploy
     const int lfdnr = insertRow(kMonday);
     DayRow row = typed(lfdnr, kMonday, QStringLiteral("u"), QString());
     row.Notiz = QStringLiteral("Urlaub laut Antrag"); // the memo is not compared
-    SaveDayRow(session, row, 0);
+    SaveDayRow(session, LoadDayRow(session, lfdnr), row, 0);
 
     const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
@@ -170,8 +170,8 @@ TEST_P(DayEntryServiceTest, OwnFirstEntryAndAnUnchangedRowWriteNoAuditEntry)
     const int lfdnr = insertRow(kMonday);
     bool hookRan = false;
     const DayRowSaveResult first =
-        SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0, [&] { hookRan = true; });
-    const DayRowSaveResult again = SaveDayRow(session, first.written, 0);
+        SaveDayRow(session, LoadDayRow(session, lfdnr), typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0, [&] { hookRan = true; });
+    const DayRowSaveResult again = SaveDayRow(session, LoadDayRow(session, lfdnr), first.written, 0);
 
     EXPECT_FALSE(first.audited);
     EXPECT_FALSE(again.audited);
@@ -184,7 +184,7 @@ TEST_P(DayEntryServiceTest, UnparsableTimeWritesNothing)
 {
     const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")}});
     bool hookRan = false;
-    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("25"), QStringLiteral("12")), 0,
+    EXPECT_THROW(SaveDayRow(session, LoadDayRow(session, lfdnr), typed(lfdnr, kMonday, QStringLiteral("25"), QStringLiteral("12")), 0,
                             [&] { hookRan = true; }),
                  ConversionError);
     EXPECT_FALSE(hookRan);
@@ -199,7 +199,7 @@ TEST_P(DayEntryServiceTest, RuleViolationIsReturnedAndTheRowStillWritten)
     DayRow row = typed(lfdnr, kMonday, QStringLiteral("08.00"), QStringLiteral("12.00"));
     row.nvon = QStringLiteral("11.00");
     row.nbis = QStringLiteral("15.00");
-    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+    const DayRowSaveResult result = SaveDayRow(session, LoadDayRow(session, lfdnr), row, 0);
 
     EXPECT_EQ(result.entryErrors(),
               QStringList{QStringLiteral("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!")});
@@ -220,12 +220,26 @@ TEST_P(DayEntryServiceTest, RefusedWriteKeepsTheAuditEntryAndSkipsTheHook)
     ASSERT_TRUE(dayConnection().tryStatement({refuse}, error)) << error.toStdString();
 
     bool hookRan = false;
-    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QString()), 0, [&] { hookRan = true; }),
+    EXPECT_THROW(SaveDayRow(session, LoadDayRow(session, lfdnr), typed(lfdnr, kMonday, QStringLiteral("8"), QString()), 0, [&] { hookRan = true; }),
                  AppError);
     EXPECT_FALSE(hookRan);
     EXPECT_EQ(logChanges(), QStringList{QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
                                                        "vvon: 09.00 -> 08.00\r\n")});
     EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("09.00"));
+}
+
+TEST_P(DayEntryServiceTest, ARowThatIsNotStoredIsNoSilentSave)
+{
+    const int lfdnr = insertRow(kMonday) + 1000; // no such row
+    const DayRow row = typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12"));
+    bool hookRan = false;
+    try {
+        SaveDayRow(session, row, row, 0, [&] { hookRan = true; });
+        FAIL() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
+    }
+    EXPECT_FALSE(hookRan);
 }
 
 TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHook)
@@ -239,7 +253,7 @@ TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHo
             SuspendFlag inner;
         }
         EXPECT_TRUE(DayComputationSuspended());
-        result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0,
+        result = SaveDayRow(session, LoadDayRow(session, lfdnr), typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0,
                             [&] { hookRan = true; });
     }
     EXPECT_FALSE(DayComputationSuspended());
@@ -273,7 +287,7 @@ TEST_P(DayEntryServiceTest, BookedBreaksOfTheDayReachTheSurcharges)
     row.avon = QStringLiteral("18.00");
     row.abis = QStringLiteral("22.00");
     row.PDauer = Clock(0, 30);
-    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+    const DayRowSaveResult result = SaveDayRow(session, LoadDayRow(session, lfdnr), row, 0);
 
     // Four hours, one hour evening extra, less the booked 00.30 and the
     // break's own extra of 00.15.

@@ -33,9 +33,10 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     setFixedSize(420, 300);
 }
 
-std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &row, int planSelection,
-                                            const AfterDayRowPost &afterPost)
+std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &shown, const DayRow &row, int planSelection,
+                                                   const AfterDayRowPost &afterPost)
 {
+    m_shown = shown;
     m_row = row;
     m_planSelection = planSelection;
     m_afterPost = afterPost;
@@ -49,7 +50,7 @@ std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &row, int planSe
 void DayNoteDialog::btnSpeichernClick()
 {
     RunGuarded("005001000", [this] {
-        m_saved = SaveDayNote(m_session, m_row, m_memo->toPlainText(), m_planSelection, m_afterPost);
+        m_saved = SaveDayNote(m_session, m_shown, m_row, m_memo->toPlainText(), m_planSelection, m_afterPost);
         accept();
     });
 }

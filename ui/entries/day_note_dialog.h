@@ -19,11 +19,13 @@ class DayNoteDialog : public QDialog
 public:
     explicit DayNoteDialog(Session &session, QWidget *parent = nullptr);
 
-    // Shows the note of `row` modally. The save uses the period's plan
-    // selection and runs `afterPost` like every save of a row. Returns the
-    // result of the save, or nothing when the dialog was cancelled (the
-    // row's changes are then dropped).
-    std::optional<DayRowSaveResult> run(const DayRow &row, int planSelection, const AfterDayRowPost &afterPost);
+    // Shows the note of `row` (the row as shown, `shown`, with any edits not
+    // saved yet) modally. The save uses the period's plan selection and runs
+    // `afterPost` like every save of a row. Returns the result of the save,
+    // or nothing when the dialog was cancelled (the row's changes are then
+    // dropped).
+    std::optional<DayRowSaveResult> run(const DayRow &shown, const DayRow &row, int planSelection,
+                                        const AfterDayRowPost &afterPost);
 
     QPlainTextEdit *memo() const { return m_memo; }
     QPushButton *saveButton() const { return m_saveButton; }
@@ -40,6 +42,7 @@ private:
     QPlainTextEdit *m_memo;
     QPushButton *m_saveButton;
     QPushButton *m_cancelButton;
+    DayRow m_shown;
     DayRow m_row;
     int m_planSelection = 0;
     AfterDayRowPost m_afterPost;

@@ -466,10 +466,10 @@ void PeriodView::showConversionError(const ConversionError &error)
     messages().error(kConversionErrorTitle, error.message());
 }
 
-std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &row)
+std::optional<DayRowSaveResult> PeriodView::saveRowAsShown(const DayRow &shown, const DayRow &edited)
 {
     try {
-        DayRowSaveResult result = SaveDayRow(m_session, row, planSelection(), afterPost());
+        DayRowSaveResult result = SaveDayRow(m_session, shown, edited, planSelection(), afterPost());
         showSaveMessages(result.messages);
         return result;
     } catch (const ConversionError &error) {
@@ -484,7 +484,8 @@ void PeriodView::saveRow(int row)
         if (m_entryModel->pendingRowIndex() != row)
             return;
         // A failed conversion keeps the row in editing.
-        if (const std::optional<DayRowSaveResult> result = saveStoredRow(m_entryModel->pendingRow()))
+        if (const std::optional<DayRowSaveResult> result =
+                saveRowAsShown(m_entryModel->row(row), m_entryModel->pendingRow()))
             m_entryModel->commitRow(result->written);
     });
 }
@@ -500,7 +501,7 @@ void PeriodView::openDayNote(int row)
             m_noteDialog = std::make_unique<DayNoteDialog>(m_session, &m_window);
         std::optional<DayRowSaveResult> saved;
         try {
-            saved = m_noteDialog->run(current, planSelection(), afterPost());
+            saved = m_noteDialog->run(m_entryModel->row(row), current, planSelection(), afterPost());
         } catch (const ConversionError &error) {
             showConversionError(error);
             return;
@@ -543,7 +544,7 @@ void PeriodView::resaveDay(const QDate &day)
     const int index = RowIndexOfDate(rows, day);
     if (index < 0)
         return;
-    if (const std::optional<DayRowSaveResult> result = saveStoredRow(rows[index])) {
+    if (const std::optional<DayRowSaveResult> result = saveRowAsShown(rows[index], rows[index])) {
         const int shown = m_entryModel->rowOfDate(day);
         if (shown >= 0)
             m_entryModel->replaceRow(shown, result->written);
@@ -648,7 +649,7 @@ void PeriodView::switchWeeklyPlan(int index)
                 const QString target = DayTarget(weekday, shown.standardPlan, shown.weeklyPlans, index);
                 if (NeedsRecomputeAfterPlanSwitch(weekday, row.vvon, row.nvon, row.avon, target,
                                                   m_session.absenceTypes))
-                    saveStoredRow(row);
+                    saveRowAsShown(row, row);
             }
             const int current = m_window.entryGrid()->currentIndex().row();
             refreshEntryView(current >= 0 && current < m_entryModel->rowCount()

@@ -105,7 +105,8 @@ private:
     void focusEntryGrid();
     void showSaveMessages(const QList<DayMessage> &shown);
     void showConversionError(const ConversionError &error);
-    std::optional<DayRowSaveResult> saveStoredRow(const DayRow &row);
+    // Saves `edited`; `shown` is the row as the period read it.
+    std::optional<DayRowSaveResult> saveRowAsShown(const DayRow &shown, const DayRow &edited);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);

@@ -67,7 +67,7 @@ protected:
     std::optional<DayRowSaveResult> runDialog(DayNoteDialog &dialog, const std::function<void()> &act)
     {
         QTimer::singleShot(0, &dialog, act);
-        return dialog.run(row, 0, [this] { ++hookRuns; });
+        return dialog.run(row, row, 0, [this] { ++hookRuns; });
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
