@@ -305,7 +305,7 @@ void DayComputation::normalise()
 
     // 8. Normalise.
     for (const auto &[field, isTime] : fields)
-        if (isTime && !IsNormalTimeText(*field))
+        if (isTime && !field->isEmpty() && !IsNormalTimeText(*field))
             *field = NormalizeTimeInput(*field, true);
 
     // 9. Every one of them must be a time of day; the conversion error aborts the save.
