@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 SqlConnection &mainConnection(Session &session)
@@ -81,6 +83,23 @@ QList<AssignedHoliday> ReadAssignedHolidays(SqlConnection &main, int listId)
         assigned.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                          query.value(3).toString(), query.value(4).toInt(), query.value(5).toInt(),
                          query.value(6).toBool()});
+    return assigned;
+}
+
+QList<AssignedHoliday> InDateOrder(QList<AssignedHoliday> assigned, int year)
+{
+    // Month and day as one number; no date sorts last.
+    const auto dayOfYear = [year](const AssignedHoliday &holiday) {
+        constexpr int kNoDate = 10000;
+        if (holiday.std) {
+            const QDate date = StandardHolidayDate(holiday.feiertag, year);
+            return date.isValid() ? date.month() * 100 + date.day() : kNoDate;
+        }
+        return holiday.monat > 0 && holiday.tag > 0 ? holiday.monat * 100 + holiday.tag : kNoDate;
+    };
+    std::stable_sort(assigned.begin(), assigned.end(), [&](const AssignedHoliday &a, const AssignedHoliday &b) {
+        return dayOfYear(a) < dayOfYear(b);
+    });
     return assigned;
 }
 

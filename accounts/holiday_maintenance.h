@@ -36,6 +36,11 @@ QList<HolidayRow> ReadHolidays(SqlConnection &main);
 // The assignments of one list in the order they were made.
 QList<AssignedHoliday> ReadAssignedHolidays(SqlConnection &main, int listId);
 
+// The assignments in the order of their dates in `year` (a standard holiday
+// by its rule, a fixed one by day and month); assignments whose holiday no
+// longer exists come last. Equal dates keep their order.
+QList<AssignedHoliday> InDateOrder(QList<AssignedHoliday> assigned, int year);
+
 // A new list of the kind with this name; returns its id. Holiday lists are
 // stored as not built in.
 int AddNamedList(Session &session, NamedListKind kind, const QString &name);

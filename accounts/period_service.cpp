@@ -40,14 +40,19 @@ PeriodSelection SelectPeriod(TDM &tdm, const AccountEmployee &employee, const QD
     if (selection.period.year == shownYear)
         return selection;
     selection.yearChanged = true;
-    tdm.openEmployeeData(employee.userid);
-    const std::optional<YearRecord> record =
-        ReadYearRecord(tdm, tdm.employeeData(employee.id), selection.period.year);
-    if (record) {
-        selection.balance = record->Gesamt;
-        selection.phase = record->Phase;
-    }
+    const StoredBalance stored = ReadStoredBalance(tdm, employee, selection.period.year);
+    selection.balance = stored.balance;
+    selection.phase = stored.phase;
     return selection;
+}
+
+StoredBalance ReadStoredBalance(TDM &tdm, const AccountEmployee &employee, int year)
+{
+    tdm.openEmployeeData(employee.userid);
+    const std::optional<YearRecord> record = ReadYearRecord(tdm, tdm.employeeData(employee.id), year);
+    if (!record)
+        return {};
+    return {record->Gesamt, record->Phase};
 }
 
 YearSettlements LoadYearSettlements(TDM &tdm, const AccountEmployee &employee, int year, const QString &balance)

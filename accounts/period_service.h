@@ -13,6 +13,14 @@ class TDM;
 // and the year's settlement list with the account summary. Plain values in,
 // plain values out; the main window shows them.
 
+// The balance and phase stored in the employee's year record (`Gesamt`,
+// `Phase`); an empty balance and phase 0 when the year has no record.
+struct StoredBalance {
+    QString balance;
+    int phase = 0;
+};
+StoredBalance ReadStoredBalance(TDM &tdm, const AccountEmployee &employee, int year);
+
 // The period that contains a date, and when that period lies in another
 // account year than the one shown so far, the balance and phase of the new
 // year's record.

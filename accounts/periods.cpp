@@ -295,3 +295,9 @@ BalanceButtonColours PhaseColouring(int phase, bool showPhases)
         return {BalanceColour::Lime, BalanceColour::Black};
     }
 }
+
+bool ListsAnyPeriod(const QList<SettlementRow> &yearList)
+{
+    return std::any_of(yearList.cbegin(), yearList.cend(),
+                       [](const SettlementRow &row) { return !row.isYearRow() && !row.isPaidOutRow(); });
+}

@@ -72,6 +72,10 @@ bool IsSettlementRowOf(const SettlementRow &row, const Period &period);
 bool BelongsToYearList(const SettlementRow &row, SettlementKind kind);
 QList<SettlementRow> YearListRows(const QList<SettlementRow> &rowsOfYear, SettlementKind kind);
 
+// Whether a year list holds any week or month: a year that was never created
+// may still hold its carry-over row, written when the year before was closed.
+bool ListsAnyPeriod(const QList<SettlementRow> &yearList);
+
 // Calculated fields of the year list.
 // Period label: "Übertrag", "./. Ausb.", or the week or month number.
 QString PeriodLabel(const SettlementRow &row, SettlementKind kind);

@@ -1,28 +1,19 @@
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_messages.h"
+#include "ui/common/help.h"
 #include "app/command_line.h"
+#include "app/database_chooser.h"
 #include "app/main_controller.h"
 #include "ui/main/main_window.h"
 
 #include "core/user_messages.h"
+#include "shell/program_start.h"
 #include "store/database_creation.h"
 #include "store/settings_file.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QIcon>
 #include <QTimer>
-
-namespace {
-
-QString ChooseMainDatabaseFile()
-{
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Datenbank wählen"),
-                                        QCoreApplication::applicationDirPath(),
-                                        QStringLiteral("Velkor-Datenbank (verwaltung.mdb)"));
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -33,15 +24,19 @@ int main(int argc, char **argv)
             return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
         }
     }
+    UseGermanDateFormats();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QStringLiteral("Fennick-Net"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    if (!InstallGermanLanguage(app))
+        qWarning("Qt's German translations are missing (Debian package qt6-translations-l10n).");
     // Desktops without an icon theme of their own still get coloured icons.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     DialogMessages dialogs;
     installMessages(&dialogs);
+    InstallHelpKey(app);
 
     MainWindow window;
     SettingsFile machine(MachineSettingsFilePath());

@@ -21,6 +21,11 @@
 #include "shell/update_check.h"
 #include "ui/main/window_layout.h"
 #include "ui/entries/working_time_rule_dialogs.h"
+#include "ui/entries/surcharge_dialogs.h"
+#include "ui/shell/admin_console_page.h"
+#include "ui/shell/settings_dialog.h"
+#include "ui/staff/absence_types_dialog.h"
+#include "entries/surcharge_service.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
 
@@ -28,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLayout>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -84,8 +90,7 @@ constexpr Command kCommandsNotYetAvailable[] = {
     Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
     Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
     Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::OtherSettings,    Command::Surcharges,         Command::AbsenceTypes,
-    Command::Print,          Command::PrintView,        Command::Export,
+    Command::DeleteGroups,   Command::Print,            Command::PrintView,          Command::Export,
 };
 
 } // namespace
@@ -99,14 +104,15 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
     m_eventFilter->setActivityHandler([this] { m_idle->restart(); });
     qApp->installEventFilter(m_eventFilter.get());
     m_window.installEventFilter(this);
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &m_window);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [] { ShowHelpForKey(Qt::Key_F1); });
     InstallAppExceptionHandler({[this]() -> SqlConnection * { return m_tdm.verwcon().isOpen() ? &m_tdm.verwcon() : nullptr; },
                                 [this] { m_window.close(); },
                                 [this] { return m_session.now(); },
                                 [] { return QSysInfo::machineHostName().left(15); }});
     m_periodView = std::make_unique<PeriodView>(m_window, m_session, m_permissions);
+    QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
+    m_adminConsole = new AdminConsolePage(m_session, m_permissions, ReadConsoleTruthColumns(m_environment.confFolder),
+                                          administration);
+    administration->layout()->addWidget(m_adminConsole);
     connectCommands();
 }
 
@@ -149,6 +155,7 @@ void MainController::firstShow()
 void MainController::checkForUpdate()
 {
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Velkor");
     auto *check = new UpdateCheck(m_network, QVersionNumber(6, 0, 0), downloads, this);
     connect(check, &UpdateCheck::finished, check, &QObject::deleteLater);
@@ -213,6 +220,9 @@ bool MainController::changeExpiredPassword()
 void MainController::logOff()
 {
     RunGuarded("001000000", [this] {
+        // A typed row is saved first; a refused save keeps the session.
+        if (!m_periodView->finishEntry())
+            return;
         if (m_logon)
             m_logon->logOff();
         m_permissions = Permissions();
@@ -298,10 +308,36 @@ void MainController::connectCommands()
         runModal([this] {
             if (!m_holidays) {
                 m_holidayEditor = std::make_unique<HolidayDialog>(m_session, &m_window);
-                m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
-                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, *m_listName, &m_window);
+                m_holidays = std::make_unique<HolidayListsDialog>(m_session, *m_holidayEditor, listNameDialog(), &m_window);
             }
             m_holidays->exec();
+        });
+    });
+    connectCommand(Command::Surcharges, "001000000", [this] {
+        runModal([this] {
+            if (!m_surcharges) {
+                m_surchargeEditor = std::make_unique<SurchargeDialog>(m_session, m_permissions, &m_window);
+                m_surcharges = std::make_unique<SurchargeListsDialog>(m_session, m_permissions, *m_surchargeEditor,
+                                                                      listNameDialog(), &m_window);
+            }
+            m_surcharges->execChecked();
+            RefreshShownEmployeeSurcharges(m_session);
+        });
+    });
+    connectCommand(Command::AbsenceTypes, "001000000", [this] {
+        runModal([this] {
+            if (!m_absenceTypes)
+                m_absenceTypes = std::make_unique<AbsenceTypesDialog>(m_session, m_permissions, &m_window);
+            if (m_absenceTypes->execChecked())
+                absenceTypesChanged();
+        });
+    });
+    connectCommand(Command::OtherSettings, "001000000", [this] {
+        runModal([this] {
+            if (!m_settingsDialog)
+                m_settingsDialog = std::make_unique<SettingsDialog>(m_session, m_permissions, &m_window);
+            if (const std::optional<SettingsEffects> effects = m_settingsDialog->execChecked())
+                settingsChanged(*effects);
         });
     });
     // "&Rechte" shows its list directly, without the blank page.
@@ -315,11 +351,41 @@ void MainController::connectCommands()
     for (const Command command : kCommandsNotYetAvailable)
         connectCommand(command, "001000000", [this] { notYetAvailable(); });
 
-    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [] { OpenHelpFile(); });
+    connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        ShowHelp(focus ? focus : &m_window);
+    });
     connect(m_window.actionByName(QStringLiteral("actionAutostart")), &QAction::triggered, this,
             &MainController::toggleAutostart);
     for (QAction *design : m_window.designActions())
         connect(design, &QAction::triggered, this, [this, design] { chooseDesign(design->data().toInt()); });
+}
+
+ListNameDialog &MainController::listNameDialog()
+{
+    if (!m_listName)
+        m_listName = std::make_unique<ListNameDialog>(m_session, &m_window);
+    return *m_listName;
+}
+
+// The absence types were saved and reloaded: the legend and the grid's
+// characters follow at once; the year page lists them when it is shown next.
+void MainController::absenceTypesChanged()
+{
+    showAbsenceTypes();
+    m_periodView->applySessionValues();
+}
+
+// What the settings dialog changed takes effect at once.
+void MainController::settingsChanged(const SettingsEffects &effects)
+{
+    if (effects.autologoffChanged) {
+        m_idle->setMinutes(m_session.settings.autologoff);
+        m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
+        m_idle->restart();
+    }
+    m_permissions.setEditLimits(effects.applyTo(m_permissions.editLimits()));
+    m_periodView->applySessionValues();
 }
 
 void MainController::chooseDesign(int design)
@@ -327,6 +393,7 @@ void MainController::chooseDesign(int design)
     m_design = EffectiveDesign(design);
     m_window.checkDesign(m_design);
     setMyStyle(*qApp, m_design);
+    m_window.applyDesignColours();
 }
 
 void MainController::toggleAutostart()
@@ -340,9 +407,14 @@ void MainController::toggleAutostart()
 
 bool MainController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window) {
-        if (event->type() == QEvent::Close)
-            RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        // A typed row is saved before the program ends; a refused save
+        // keeps the window open with the row and its message.
+        if (!m_periodView->finishEntry()) {
+            event->ignore();
+            return true;
+        }
+        RunGuarded("001060000", [this] { SaveWindowLayout(m_window, m_userSettings, m_design); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -25,6 +25,12 @@ class WorkingTimeRuleDialog;
 class OwnPasswordDialog;
 class RightsProfileDialog;
 class RightsProfileListDialog;
+class SurchargeDialog;
+class SurchargeListsDialog;
+class AbsenceTypesDialog;
+class SettingsDialog;
+class AdminConsolePage;
+struct SettingsEffects;
 
 // Drives the main window with the session: the start, the logon and log-off,
 // the shown employee and period, the commands and their rights, and the rule
@@ -50,6 +56,8 @@ public:
     TDM &tdm() { return m_tdm; }
     const Permissions &permissions() const { return m_permissions; }
     PeriodView *periodView() const { return m_periodView.get(); }
+    AdminConsolePage *adminConsole() const { return m_adminConsole; }
+    const IdleLogoff &idleLogoff() const { return *m_idle; }
     int design() const { return m_design; }
 
     // "&Anmelden" with the texts of the logon panel.
@@ -78,6 +86,9 @@ private:
     void checkForUpdate();
     bool changeExpiredPassword();
     void notYetAvailable();
+    ListNameDialog &listNameDialog();
+    void absenceTypesChanged();
+    void settingsChanged(const SettingsEffects &effects);
 
     MainWindow &m_window;
     StartEnvironment m_environment;
@@ -101,4 +112,9 @@ private:
     std::unique_ptr<HolidayListsDialog> m_holidays;
     std::unique_ptr<RightsProfileDialog> m_rightsEditor;
     std::unique_ptr<RightsProfileListDialog> m_rightsList;
+    std::unique_ptr<SurchargeDialog> m_surchargeEditor;
+    std::unique_ptr<SurchargeListsDialog> m_surcharges;
+    std::unique_ptr<AbsenceTypesDialog> m_absenceTypes;
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
+    AdminConsolePage *m_adminConsole = nullptr; // a page of the window, owned by it
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 // One of the 14 absence types, as the day computation reads it.
 struct AbsenceType {
@@ -24,3 +26,26 @@ struct AbsenceTypes {
 
     bool operator==(const AbsenceTypes &) const = default;
 };
+
+// The slots 3 to 14, which the absence-type dialog edits; slots 1 and 2 come
+// with the installation and stay as they are.
+inline constexpr int kFirstEditableAbsenceSlot = 3;
+
+// The slots from 3 to 14 whose name is not empty, in slot order: the optional
+// absence columns of the group overview, each identified by its slot number.
+QList<int> GroupOverviewAbsenceSlots(const AbsenceTypes &types);
+
+// Why a shortcut of the slots 3 to 14 cannot work: a digit, ".", ",", "+",
+// "½" or the holiday marker "F" would make typed times ambiguous, and a
+// letter used by another slot (in any case) would leave one type
+// unreachable. Empty names and empty shortcuts are fine.
+struct AbsenceCodeRefusal {
+    int slot = 0; // the slot whose shortcut is refused
+    QString title;
+    QString text;
+
+    bool operator==(const AbsenceCodeRefusal &) const = default;
+};
+// The first refusal in slot order, or nothing when every shortcut can work.
+// Of two slots with the same letter the later one is refused.
+std::optional<AbsenceCodeRefusal> RefuseAbsenceCodes(const AbsenceTypes &types);

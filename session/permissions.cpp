@@ -257,6 +257,15 @@ void RequirePermission(const Permissions &permissions, Command command)
                        QStringLiteral("Sie haben keine Berechtigung für \"%1\".").arg(CommandCaption(command)));
 }
 
+void RequirePage(const Permissions &permissions, PermissionPage page)
+{
+    static const char *const captions[kPermissionPageCount] = {"Mitarbeiterverwaltung", "Gruppenverwaltung", "Optionen",
+                                                               "Gruppenübersicht", "Datenbank Administration"};
+    if (!permissions.isPageVisible(page))
+        throw AppError(AppError::Kind::AccessDenied, QStringLiteral("Sie haben keine Berechtigung für \"%1\".")
+                                                         .arg(QString::fromUtf8(captions[std::size_t(page)])));
+}
+
 bool RunUnlessRefused(const std::function<void()> &action)
 {
     try {

@@ -165,6 +165,8 @@ public:
     // allowed command.
     bool allows(Command command) const;
     const EditLimits &editLimits() const { return m_editLimits; }
+    // The settings dialog changed limits for the rest of the session.
+    void setEditLimits(const EditLimits &limits) { m_editLimits = limits; }
 
     // Role 0 (and any value below 0), 1 and 2 decide by themselves; above 2
     // the profile read for that ID decides (none: nothing is granted).
@@ -201,6 +203,10 @@ void ForEachCommandState(const Permissions &permissions, Apply apply)
 // when the permissions do not allow it. Services and dialogs call it before
 // they act.
 void RequirePermission(const Permissions &permissions, Command command);
+
+// The same for a page of the main window that is not shown to the user
+// ("Gruppenübersicht", "Datenbank Administration" and the ribbon pages).
+void RequirePage(const Permissions &permissions, PermissionPage page);
 
 inline const QString kAccessDeniedTitle = QStringLiteral("Fehler:");
 

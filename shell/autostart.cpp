@@ -1,6 +1,7 @@
 #include "shell/autostart.h"
 
 #include "core/app_error.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,12 +91,7 @@ void RemoveEntry()
 
 QString AutostartEntryPath()
 {
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base
-    // directory rules say.
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty() || QDir::isRelativePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    return QDir(configHome).filePath(QStringLiteral("autostart/") + kEntryFileName);
+    return QDir(UserConfigFolder()).filePath(QStringLiteral("autostart/") + kEntryFileName);
 }
 
 QString AutostartProgramPath(const QString &programFolder)

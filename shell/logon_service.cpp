@@ -2,6 +2,7 @@
 
 #include "session/audit_log.h"
 #include "entries/rule_and_plan_store.h"
+#include "entries/surcharge_service.h"
 #include "session/session.h"
 #include "core/app_error.h"
 #include "core/user_messages.h"
@@ -135,37 +136,6 @@ WorkingTimeRules LoadTimeDefinition(SqlConnection &main, int arbeitszeitl)
 {
     QSqlQuery query = main.exec(QStringLiteral("Select * from Zeitdefinitionen where ID=?"), {arbeitszeitl});
     return WorkingTimeRules::fromColumns(query.next() ? RecordReader(query.record()).columns() : QVariantMap());
-}
-
-// The assignments of the list in the table's order, each with the values of
-// its surcharge. An assignment whose surcharge no longer exists keeps empty
-// values, as the lookup gives them.
-QList<SurchargeItem> LoadSurchargeItems(SqlConnection &main, int aufschlagl)
-{
-    QSqlQuery query = main.exec(
-        QStringLiteral("Select z.ID, z.Aufschlag, a.Mo, a.Di, a.Mi, a.Do, a.Fr, a.Sa, a.So, a.Feier, a.Ganz, a.Von, "
-                       "a.Bis, a.Aufschlag from Aufschlagliste l join Aufschlagzuordnung z on z.Aufliste=l.ID "
-                       "left join Aufschlaege a on a.ID=z.Aufschlag where l.ID=? order by z.ID"),
-        {aufschlagl});
-    enum { AssignmentId, SurchargeId, FirstDay, Feier = FirstDay + kDaysPerWeek, Ganz, Von, Bis, Percentage };
-    QList<SurchargeItem> items;
-    while (query.next()) {
-        if (query.value(AssignmentId).isNull())
-            continue;
-        std::array<bool, kDaysPerWeek> days{};
-        for (int day = 0; day < kDaysPerWeek; ++day)
-            days[day] = query.value(FirstDay + day).toBool();
-        SurchargeItem item;
-        item.id = query.value(SurchargeId).toInt();
-        item.holiday = query.value(Feier).toBool();
-        item.days = SurchargeItem::DaysText(days, item.holiday);
-        item.wholeDay = query.value(Ganz).toBool();
-        item.from = query.value(Von).toString();
-        item.till = query.value(Bis).toString();
-        item.percentage = query.value(Percentage).toString();
-        items.append(item);
-    }
-    return items;
 }
 
 // The employee's plans in the order the database returns them; a row
@@ -402,8 +372,9 @@ LogonOutcome LogonService::accept(const StoredLogonUser &user, bool byDirectory)
     outcome.groupChoices = LoadGroupChoices(main, loggedOn);
     LoadEmployeeView(m_session, user.userid);
     m_session.user = loggedOn;
+    // A notice, not a fault: the first logon with the initial password ends here too.
     if (expired)
-        messages().error(kLogonErrorTitle, kPasswordExpiredMessage);
+        messages().information(kLogonErrorTitle, kPasswordExpiredMessage);
     return outcome;
 }
 

@@ -9,7 +9,11 @@
 #include "store/settings_file.h"
 #include "store/tdm.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -41,6 +45,23 @@ bool checkdb(TDM &tdm, const QString &confFolder)
 }
 
 } // namespace
+
+void UseGermanDateFormats()
+{
+    qputenv("LC_TIME", "de_DE.UTF-8");
+}
+
+bool InstallGermanLanguage(QCoreApplication &application)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto *translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 bool MainDatabaseMissing(const ConnectionSettings &settings)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QCoreApplication;
 class SettingsFile;
 class TDM;
 struct Session;
@@ -17,6 +18,17 @@ struct StartEnvironment {
     std::function<QString()> chooseMainDatabaseFile;
     QString confFolder;
 };
+
+// Before the application object exists: dates that Qt writes in the
+// desktop's format (the file chooser's dates) are German as well (LC_TIME,
+// unless LC_ALL names another locale for everything).
+void UseGermanDateFormats();
+
+// Qt's own texts (standard buttons, the file chooser, the date picker, the
+// context menus) in German, from Qt's German translations, and German month
+// and day names whatever the system locale. Numbers keep their own format.
+// False when Qt's German translations are not installed.
+bool InstallGermanLanguage(QCoreApplication &application);
 
 // Creation of the main window: reads the connection settings and, for the
 // embedded kind, asks for the folder when "verwaltung.mdb" is missing and

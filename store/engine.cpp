@@ -71,6 +71,8 @@ public:
     QString acquireNamedLockStatement(int) const override { return {}; }
     QString releaseNamedLockStatement() const override { return {}; }
 
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
+
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update %1 set %2=? where rowid=(select min(rowid) from %1)").arg(table, column);
@@ -117,6 +119,8 @@ public:
         return QStringLiteral("SELECT GET_LOCK(?, %1)").arg(waitSeconds);
     }
     QString releaseNamedLockStatement() const override { return QStringLiteral("SELECT RELEASE_LOCK(?)"); }
+
+    QString quotedName(const QString &name) const override { return QStringLiteral("`%1`").arg(name); }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
@@ -169,6 +173,8 @@ public:
     {
         return QStringLiteral("EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'");
     }
+
+    QString quotedName(const QString &name) const override { return QStringLiteral("[%1]").arg(name); }
 
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {

@@ -31,6 +31,10 @@ public:
     virtual QString releaseNamedLockStatement() const = 0;
     // "Update <table> set <column>=?" limited to the table's first row.
     virtual QString updateFirstRowStatement(const QString &table, const QString &column) const = 0;
+    // A column name of the schema written so that the engine takes it as a
+    // name also where it begins with a digit (`3bez`). Only for names of the
+    // program's own lists, never for typed text.
+    virtual QString quotedName(const QString &name) const = 0;
     // True when the error says the table, column, index or key exists already.
     virtual bool reportsExistingObject(const QSqlError &error) const = 0;
     // True when the error says the server refused the credentials.

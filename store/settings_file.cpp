@@ -1,27 +1,55 @@
 #include "store/settings_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
-QString PathFromEnvironment(const char *variable, const QString &fallback)
+const QString kOrganisationFolder = QStringLiteral("/Fennick-Net/");
+
+// The absolute folders of $XDG_CONFIG_DIRS, else /etc/xdg.
+QStringList SystemConfigFolders()
 {
-    const QString named = qEnvironmentVariable(variable);
-    return named.isEmpty() ? fallback : named;
+    QStringList folders;
+    for (const QString &folder : qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    return folders.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : folders;
 }
 
 } // namespace
 
+QString UserConfigFolder()
+{
+    const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(named) ? named : QDir::homePath() + QStringLiteral("/.config");
+}
+
+QStringList MachineSettingsCandidates()
+{
+    QStringList candidates{UserConfigFolder() + kOrganisationFolder + QStringLiteral("Velkor6-machine.conf")};
+    for (const QString &folder : SystemConfigFolders())
+        candidates << folder + kOrganisationFolder + QStringLiteral("Velkor6.conf");
+    return candidates;
+}
+
 QString MachineSettingsFilePath()
 {
-    return PathFromEnvironment("VELKOR_MACHINE_SETTINGS", QStringLiteral("/etc/xdg/Fennick-Net/Velkor6.conf"));
+    const QString named = qEnvironmentVariable("VELKOR_MACHINE_SETTINGS");
+    if (!named.isEmpty())
+        return named;
+    const QStringList candidates = MachineSettingsCandidates();
+    for (const QString &candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    return candidates.first();
 }
 
 QString UserSettingsFilePath()
 {
-    return PathFromEnvironment("VELKOR_USER_SETTINGS",
-                               QDir::homePath() + QStringLiteral("/.config/Fennick-Net/Velkor6.conf"));
+    const QString named = qEnvironmentVariable("VELKOR_USER_SETTINGS");
+    return named.isEmpty() ? UserConfigFolder() + kOrganisationFolder + QStringLiteral("Velkor6.conf") : named;
 }
 
 SettingsFile::SettingsFile(const QString &path)

@@ -10,8 +10,22 @@ class QSettings;
 
 // The machine file (database kind and connection) and the user file (window
 // layout, design) in place of the two registry keys.
-// VELKOR_MACHINE_SETTINGS / VELKOR_USER_SETTINGS name other files.
+//
+// The machine file is looked for where a user expects it: the file named by
+// VELKOR_MACHINE_SETTINGS; otherwise the first that exists of
+// "Fennick-Net/Velkor6-machine.conf" in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config) and "Fennick-Net/Velkor6.conf" in each
+// system configuration folder ($XDG_CONFIG_DIRS, else /etc/xdg). When none
+// exists, the user's file: the start script and --create-database write
+// there, so the program started any other way finds what they wrote.
 QString MachineSettingsFilePath();
+// The user's configuration folder: $XDG_CONFIG_HOME, unless it is empty or
+// relative (which the base directory rules ignore), else ~/.config.
+QString UserConfigFolder();
+// Every place looked at for the machine file, in the order of the search.
+QStringList MachineSettingsCandidates();
+// VELKOR_USER_SETTINGS, else "Fennick-Net/Velkor6.conf" in the user's
+// configuration folder.
 QString UserSettingsFilePath();
 
 // One INI file of string values whose names are matched without regard to

@@ -249,3 +249,12 @@ QVariant FirstValue(QSqlQuery &query)
 {
     return query.next() ? query.value(0) : QVariant();
 }
+
+int InsertedId(QSqlQuery &insert, SqlConnection &connection, const QString &highestIdQuery)
+{
+    const QVariant id = insert.lastInsertId();
+    if (id.isValid() && !id.isNull())
+        return id.toInt();
+    QSqlQuery highest = connection.exec(highestIdQuery);
+    return FirstValue(highest).toInt();
+}

@@ -96,3 +96,8 @@ private:
 
 // First value of the first row, or an invalid QVariant for no row.
 QVariant FirstValue(QSqlQuery &query);
+
+// The id the database gave the row that `insert` just wrote. Drivers that
+// cannot tell it (ODBC) fall back to the highest id, which `highestIdQuery`
+// ("Select max(ID) from <table>") reads.
+int InsertedId(QSqlQuery &insert, SqlConnection &connection, const QString &highestIdQuery);

@@ -12,6 +12,8 @@ UserSettings ReadUserSettings(const SettingsFile &user)
                                     user.integer(QStringLiteral("width")).value_or(defaults.normalGeometry.width()),
                                     user.integer(QStringLiteral("height")).value_or(defaults.normalGeometry.height()));
     settings.maximised = user.integer(QStringLiteral("max")).value_or(0) == 1;
+    for (const char *name : {"left", "top", "width", "height", "max"})
+        settings.layoutStored = settings.layoutStored || user.value(QString::fromLatin1(name)).has_value();
     return settings;
 }
 

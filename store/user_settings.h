@@ -10,6 +10,9 @@ struct UserSettings {
     int design = 15;
     QRect normalGeometry{20, 20, 965, 610};
     bool maximised = false;
+    // Whether any of "left", "top", "width", "height", "max" is stored; a
+    // first start has none.
+    bool layoutStored = false;
 };
 
 // Every value that is missing or not a number keeps its default.

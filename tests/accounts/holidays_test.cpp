@@ -1,5 +1,6 @@
 #include "accounts/federal_state_holidays.h"
 #include "accounts/holidays.h"
+#include "accounts/holiday_maintenance.h"
 #include "core/app_error.h"
 
 #include <QFile>
@@ -181,6 +182,25 @@ TEST(MarkStandardHoliday, EveryRuleFallsInsideItsYear)
 
 // ---------------------------------------------------------------------------
 // Day of the year
+
+// Standard holidays by their rule's date of the year, fixed ones by day and
+// month; an assignment whose holiday is gone comes last.
+TEST(AssignedHolidays, StandInDateOrder)
+{
+    const auto standard = [](int rule, const char *name) { return AssignedHoliday{rule, 1, rule, QString::fromUtf8(name), 0, 0, true}; };
+    const auto fixed = [](int id, const char *name, int tag, int monat) {
+        return AssignedHoliday{id, 1, id, QString::fromUtf8(name), tag, monat, false};
+    };
+    const AssignedHoliday gone{99, 1, 77, QString(), 0, 0, false};
+    const QList<AssignedHoliday> assigned = {gone, fixed(50, "Heiligabend", 24, 12), standard(16, "Buß- und Bettag"),
+                                             standard(3, "Karfreitag"), fixed(51, "Betriebsausflug", 12, 6),
+                                             fixed(52, "Neujahr", 1, 1)};
+    QStringList names;
+    for (const AssignedHoliday &holiday : InDateOrder(assigned, 2026))
+        names << holiday.Feiertagbezeichnung;
+    EXPECT_EQ(names, (QStringList{"Neujahr", "Karfreitag", "Betriebsausflug", QStringLiteral("Buß- und Bettag"),
+                                  "Heiligabend", QString()}));
+}
 
 TEST(DayOfYear, CountsFromFirstJanuaryAndGivesZeroForNoDate)
 {

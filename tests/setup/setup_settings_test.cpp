@@ -5,9 +5,11 @@
 #include "store/machine_settings.h"
 #include "store/secret_box.h"
 #include "store/settings_file.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,8 +187,22 @@ TEST(SetupSettingsFile, TheKeyNameChoosesTheFileBesideVelkorsMachineSettings)
     EXPECT_EQ(SetupSettingsFilePath(QStringLiteral("QXOpera")), dir.filePath(QStringLiteral("Fennick-Net/QXOpera.conf")));
     EXPECT_EQ(SetupSettingsFilePath(QString()), dir.filePath(QStringLiteral("Fennick-Net.conf")));
     qunsetenv("VELKOR_MACHINE_SETTINGS");
-    EXPECT_EQ(SetupSettingsFilePath(QStringLiteral("Velkor6")), QStringLiteral("/etc/xdg/Fennick-Net/Velkor6.conf"));
-    EXPECT_EQ(SetupSettingsFilePath(QString()), QStringLiteral("/etc/xdg/Fennick-Net.conf"));
+
+    // Without the variable: where velkor finds its machine settings, the
+    // user's file on a machine that has none yet, else the system file.
+    const ScopedEnvironment home("HOME", dir.filePath(QStringLiteral("home")));
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", std::nullopt);
+    const ScopedEnvironment configDirs("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("xdg")));
+    const QString userConfig = dir.filePath(QStringLiteral("home/.config"));
+    EXPECT_EQ(SetupSettingsFilePath(QStringLiteral("Velkor6")), userConfig + QStringLiteral("/Fennick-Net/Velkor6-machine.conf"));
+    EXPECT_EQ(SetupSettingsFilePath(QString()), userConfig + QStringLiteral("/Fennick-Net.conf"));
+    const QString systemFile = dir.filePath(QStringLiteral("xdg/Fennick-Net/Velkor6.conf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(systemFile).absolutePath()));
+    QFile system(systemFile);
+    ASSERT_TRUE(system.open(QIODevice::WriteOnly));
+    system.close();
+    EXPECT_EQ(SetupSettingsFilePath(QStringLiteral("Velkor6")), systemFile);
+    EXPECT_EQ(SetupSettingsFilePath(QString()), dir.filePath(QStringLiteral("xdg/Fennick-Net.conf")));
 }
 
 TEST(SetupSettingsFile, AKeyNameThatWouldLeaveTheFolderIsRefused)

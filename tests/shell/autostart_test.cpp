@@ -1,5 +1,6 @@
 #include "shell/autostart.h"
 #include "core/app_error.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,29 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Points XDG_CONFIG_HOME (and HOME) at a scratch folder for one test.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 class AutostartTest : public ::testing::Test
 {

@@ -378,6 +378,11 @@ TEST_P(LogonServiceTest, PasswordExpiresOnTheDayItsAgeIsReached)
         EXPECT_TRUE(outcome.loggedOn());
         EXPECT_EQ(outcome.passwordExpired, c.expired) << c.now.toString().toStdString();
         EXPECT_EQ(recorded.texts().contains(kPasswordExpiredMessage), c.expired);
+        if (c.expired) {
+            ASSERT_FALSE(recorded.shown.isEmpty());
+            EXPECT_EQ(recorded.shown.last().type, QStringLiteral("information")) << "an information, not an error";
+            EXPECT_EQ(recorded.shown.last().title, kLogonErrorTitle);
+        }
         EXPECT_EQ(userValue(id, QStringLiteral("PWDate")).toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
     }
 }

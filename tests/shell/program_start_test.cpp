@@ -7,7 +7,10 @@
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,39 @@ TEST_F(ProgramStartTest, AnOlderDatabaseAsksAndIsUpdatedOrTheProgramCloses)
     TDM tdm;
     EXPECT_EQ(FirstShow(session, tdm, ReadStartSettings(environment), environment.confFolder), StartResult::Ready);
     EXPECT_EQ(shown.texts(), (QStringList{question, QStringLiteral("Datenbank erfolgreich angepasst!")}));
+}
+
+// Qt's own texts and the names of months and days come in German, whatever
+// the system locale; numbers written by the program keep their points.
+TEST(GermanLanguageTest, QtTextsAndDateNamesAreGerman)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(InstallGermanLanguage(*QCoreApplication::instance()))
+        << "Qt's German translations are missing (qt6-translations-l10n)";
+
+    EXPECT_EQ(QLocale().monthName(12), QStringLiteral("Dezember"));
+    EXPECT_EQ(QLocale().standaloneDayName(1, QLocale::NarrowFormat), QStringLiteral("M"));
+    EXPECT_EQ(QLocale().dayName(7, QLocale::LongFormat), QStringLiteral("Sonntag"));
+    const struct {
+        const char *context;
+        const char *source;
+        const char *german;
+    } texts[] = {
+        {"QFileDialog", "Look in:", "Suchen in:"},
+        {"QFileDialog", "File &name:", "Datei&name:"},
+        {"QPlatformTheme", "Cancel", "Abbrechen"},
+        {"QWidgetTextControl", "&Copy", "&Kopieren"},
+    };
+    for (const auto &text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.german)) << text.source;
+    EXPECT_EQ(QString::number(1.5), QStringLiteral("1.5"));
+
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "store/machine_settings.h"
 #include "store/secret_box.h"
 #include "store/settings_file.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,28 +12,6 @@
 #include <optional>
 
 namespace {
-
-// Sets an environment variable for one test and restores the old value.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QString &value)
-        : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 // A scratch folder with its own machine key and a machine file written as
 // text, so that the spelling of every name is exactly what the test says.
@@ -245,6 +224,66 @@ TEST(MachineKeyPathTest, LiesNextToTheMachineSettingsFile)
     const ScopedEnvironment settings("VELKOR_MACHINE_SETTINGS", dir.filePath(QStringLiteral("Velkor6.conf")));
     EXPECT_EQ(MachineSettingsFilePath(), dir.filePath(QStringLiteral("Velkor6.conf")));
     EXPECT_EQ(MachineKeyFilePath(), dir.filePath(QStringLiteral("machine.key")));
+}
+
+// Where the machine settings are found with a scratch home and scratch
+// configuration folders: the named file, then the user's file, then the
+// system folders in their order; without any file, the user's file.
+TEST(MachineSettingsLookupTest, NamedFileThenUserFolderThenSystemFoldersElseTheUsersFile)
+{
+    const QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString user = home + QStringLiteral("/.config/Fennick-Net/Velkor6-machine.conf");
+    const QString configured = dir.filePath(QStringLiteral("config/Fennick-Net/Velkor6-machine.conf"));
+    const QString systemA = dir.filePath(QStringLiteral("xdgA/Fennick-Net/Velkor6.conf"));
+    const QString systemB = dir.filePath(QStringLiteral("xdgB/Fennick-Net/Velkor6.conf"));
+    const QString named = dir.filePath(QStringLiteral("named.conf"));
+    const QString systemFolders = dir.filePath(QStringLiteral("xdgA")) + QStringLiteral(":relative:") +
+                                  dir.filePath(QStringLiteral("xdgB"));
+
+    struct Case {
+        const char *name;
+        std::optional<QString> variable;
+        std::optional<QString> configHome;
+        QStringList existing;
+        QString found;
+    };
+    const Case cases[] = {
+        {"nothing anywhere", std::nullopt, std::nullopt, {}, user},
+        {"only the second system folder", std::nullopt, std::nullopt, {systemB}, systemB},
+        {"both system folders", std::nullopt, std::nullopt, {systemA, systemB}, systemA},
+        {"the user's file wins", std::nullopt, std::nullopt, {systemA, user}, user},
+        {"XDG_CONFIG_HOME", std::nullopt, dir.filePath(QStringLiteral("config")), {configured, user}, configured},
+        {"relative XDG_CONFIG_HOME is ignored", std::nullopt, QStringLiteral("config"), {user}, user},
+        {"the variable names a file", named, std::nullopt, {systemA, user}, named},
+        {"an empty variable counts as unset", QString(), std::nullopt, {systemA}, systemA},
+    };
+    for (const Case &c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        for (const QString &path : c.existing) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const ScopedEnvironment homeVariable("HOME", home);
+        const ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        const ScopedEnvironment configDirs("XDG_CONFIG_DIRS", systemFolders);
+        const ScopedEnvironment variable("VELKOR_MACHINE_SETTINGS", c.variable);
+        EXPECT_EQ(MachineSettingsFilePath(), c.found) << c.name;
+    }
+}
+
+TEST(MachineSettingsLookupTest, WithoutSystemFoldersEtcXdgIsLookedAt)
+{
+    const QTemporaryDir dir;
+    const ScopedEnvironment home("HOME", dir.path());
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", std::nullopt);
+    const ScopedEnvironment configDirs("XDG_CONFIG_DIRS", std::nullopt);
+    EXPECT_EQ(MachineSettingsCandidates(),
+              (QStringList{dir.filePath(QStringLiteral(".config/Fennick-Net/Velkor6-machine.conf")),
+                           QStringLiteral("/etc/xdg/Fennick-Net/Velkor6.conf")}));
+    EXPECT_EQ(UserSettingsFilePath(), dir.filePath(QStringLiteral(".config/Fennick-Net/Velkor6.conf")));
 }
 
 } // namespace

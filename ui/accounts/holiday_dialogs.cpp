@@ -2,6 +2,7 @@
 
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
+#include "ui/common/name_grid.h"
 #include "session/session.h"
 #include "core/user_messages.h"
 #include "store/tdm.h"
@@ -19,8 +20,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kNameLength = 255; // text 255 in every list and holiday table
@@ -33,73 +32,6 @@ void showMessage(const HolidayMessage &message)
 bool confirm(const HolidayMessage &question)
 {
     return messages().question(question.title, question.text);
-}
-
-QLabel *captionLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-QTableView *nameGrid(QStandardItemModel *model, QWidget *owner)
-{
-    model->setColumnCount(1);
-    model->setHorizontalHeaderLabels({QStringLiteral("Bezeichnung")});
-    auto *grid = new QTableView(owner);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
-    grid->setShowGrid(false);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return grid;
-}
-
-void fillNames(QStandardItemModel *model, const QStringList &names)
-{
-    model->setRowCount(0);
-    for (const QString &name : names)
-        model->appendRow(new QStandardItem(name));
-}
-
-// The row whose id is `selectId`, else `fallbackRow` kept within the rows;
-// -1 for no rows.
-template <typename Row>
-int rowToSelect(const QList<Row> &rows, std::optional<int> selectId, int fallbackRow)
-{
-    if (selectId) {
-        for (qsizetype row = 0; row < rows.size(); ++row)
-            if (rows[row].id == *selectId)
-                return int(row);
-    }
-    return rows.isEmpty() ? -1 : std::clamp(fallbackRow, 0, int(rows.size()) - 1);
-}
-
-void selectRow(QTableView *grid, int row)
-{
-    if (row < 0)
-        return;
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->setCurrentIndex(index);
-    grid->scrollTo(index);
-}
-
-template <typename Row>
-const Row *rowAt(const QList<Row> &rows, const QTableView *grid)
-{
-    const QModelIndex current = grid->currentIndex();
-    if (!current.isValid() || current.row() >= rows.size())
-        return nullptr;
-    return &rows[current.row()];
 }
 
 } // namespace
@@ -268,8 +200,8 @@ void HolidayDialog::cancelClicked()
 HolidayListsDialog::HolidayListsDialog(Session &session, HolidayDialog &holidayEditor, ListNameDialog &listNameDialog, QWidget *parent)
     : QDialog(parent), m_session(session), m_holidayEditor(holidayEditor), m_listNameDialog(listNameDialog),
       m_listModel(new QStandardItemModel(this)), m_assignedModel(new QStandardItemModel(this)),
-      m_holidayModel(new QStandardItemModel(this)), m_listGrid(nameGrid(m_listModel, this)),
-      m_assignedGrid(nameGrid(m_assignedModel, this)), m_holidayGrid(nameGrid(m_holidayModel, this)),
+      m_holidayModel(new QStandardItemModel(this)), m_listGrid(NameGrid(m_listModel, this)),
+      m_assignedGrid(NameGrid(m_assignedModel, this)), m_holidayGrid(NameGrid(m_holidayModel, this)),
       m_Label3(new QLabel(this))
 {
     setObjectName(QStringLiteral("TForm4"));
@@ -277,25 +209,16 @@ HolidayListsDialog::HolidayListsDialog(Session &session, HolidayDialog &holidayE
     m_Label3->setObjectName(QStringLiteral("Label3"));
     buildCommands();
 
-    // Captions, grids and command rows each share one row of the grid, so
-    // the three grids line up top and bottom.
-    enum Column { ListColumn, AssignedColumn, MoveColumn, HolidayColumn };
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(captionLabel(QStringLiteral("Feiertaglisten:")), 0, ListColumn);
-    grid->addWidget(captionLabel(QStringLiteral("zugeordnete Feiertage:")), 0, AssignedColumn);
-    grid->addWidget(captionLabel(QStringLiteral("Alle Feiertage:")), 0, HolidayColumn);
-    grid->addWidget(m_listGrid, 1, ListColumn);
-    grid->addWidget(m_assignedGrid, 1, AssignedColumn);
-    grid->addLayout(moveButtons(), 1, MoveColumn);
-    grid->addWidget(m_holidayGrid, 1, HolidayColumn);
-    grid->addLayout(buttonPairs({NewList, EditList, DeleteList, MakeDefault}), 2, ListColumn);
-    grid->addLayout(buttonPairs({AddHolidayEntry, EditHolidayEntry, DeleteHolidayEntry}), 2, HolidayColumn);
-    grid->addWidget(m_Label3, 3, ListColumn, 1, 2);
-    grid->setRowStretch(1, 1);
-    for (Column stretched : {ListColumn, AssignedColumn, HolidayColumn})
-        grid->setColumnStretch(stretched, 1);
+    QGridLayout *grid = AssignmentGridsLayout(
+        {{QStringLiteral("Feiertaglisten:"), QStringLiteral("zugeordnete Feiertage:"), QStringLiteral("Alle Feiertage:")},
+         m_listGrid,
+         m_assignedGrid,
+         m_holidayGrid,
+         m_buttons[Assign],
+         m_buttons[Unassign],
+         ButtonPairs({m_buttons[NewList], m_buttons[EditList], m_buttons[DeleteList], m_buttons[MakeDefault]}),
+         ButtonPairs({m_buttons[AddHolidayEntry], m_buttons[EditHolidayEntry], m_buttons[DeleteHolidayEntry]})});
+    grid->addWidget(m_Label3, kAssignmentNoteRow, 0, 1, 2);
 
     QHBoxLayout *bottom = ButtonRow({}, {m_buttons[Close]});
 
@@ -334,38 +257,9 @@ void HolidayListsDialog::buildCommands()
         connect(button, &QPushButton::clicked, this, command.handler);
         m_buttons[command.command] = button;
     }
-    for (Command arrow : {Assign, Unassign}) {
-        m_buttons[arrow]->setFixedSize(40, 32);
-        QFont font = m_buttons[arrow]->font();
-        font.setBold(true);
-        m_buttons[arrow]->setFont(font);
-    }
     m_buttons[Assign]->setToolTip(QStringLiteral("Feiertag der Liste zuordnen"));
     m_buttons[Unassign]->setToolTip(QStringLiteral("Zuordnung entfernen"));
     m_buttons[Close]->setMinimumWidth(110);
-}
-
-QLayout *HolidayListsDialog::buttonPairs(std::initializer_list<Command> commands)
-{
-    auto *pairs = new QGridLayout;
-    pairs->setSpacing(6);
-    int position = 0;
-    for (Command command : commands) {
-        pairs->addWidget(m_buttons[command], position / 2, position % 2);
-        ++position;
-    }
-    return pairs;
-}
-
-QLayout *HolidayListsDialog::moveButtons()
-{
-    auto *column = new QVBoxLayout;
-    column->addStretch();
-    column->addWidget(m_buttons[Assign]);
-    column->addSpacing(8);
-    column->addWidget(m_buttons[Unassign]);
-    column->addStretch();
-    return column;
 }
 
 void HolidayListsDialog::showEvent(QShowEvent *event)
@@ -378,7 +272,7 @@ void HolidayListsDialog::FormShow()
 {
     loadHolidays(std::nullopt);
     readLists();
-    selectRow(m_listGrid, DefaultHolidayListPosition(m_lists, m_session.settings.standardbl));
+    SelectGridRow(m_listGrid, DefaultHolidayListPosition(m_lists, m_session.settings.standardbl));
     loadAssigned(std::nullopt);
     showDefaultListName();
     m_listGrid->setFocus();
@@ -525,14 +419,14 @@ void HolidayListsDialog::readLists()
     QStringList names;
     for (const HolidayListRow &list : m_lists)
         names << list.bezeichnung;
-    fillNames(m_listModel, names);
+    FillNames(m_listModel, names);
 }
 
 void HolidayListsDialog::loadLists(std::optional<int> selectId)
 {
     const int previousRow = m_listGrid->currentIndex().row();
     readLists();
-    selectRow(m_listGrid, rowToSelect(m_lists, selectId, previousRow));
+    SelectGridRow(m_listGrid, RowToSelect(m_lists, selectId, previousRow));
     loadAssigned(std::nullopt);
     showDefaultListName();
 }
@@ -541,12 +435,14 @@ void HolidayListsDialog::loadAssigned(std::optional<int> selectId)
 {
     const int previousRow = m_assignedGrid->currentIndex().row();
     const HolidayListRow *list = currentList();
-    m_assigned = list ? ReadAssignedHolidays(m_session.tdm->verwcon(), list->id) : QList<AssignedHoliday>{};
+    // The holidays of the list in the order of their dates this year.
+    m_assigned = list ? InDateOrder(ReadAssignedHolidays(m_session.tdm->verwcon(), list->id), m_session.today().year())
+                      : QList<AssignedHoliday>{};
     QStringList names;
     for (const AssignedHoliday &assignment : m_assigned)
         names << assignment.Feiertagbezeichnung;
-    fillNames(m_assignedModel, names);
-    selectRow(m_assignedGrid, rowToSelect(m_assigned, selectId, previousRow));
+    FillNames(m_assignedModel, names);
+    SelectGridRow(m_assignedGrid, RowToSelect(m_assigned, selectId, previousRow));
 }
 
 void HolidayListsDialog::loadHolidays(std::optional<int> selectId)
@@ -556,8 +452,8 @@ void HolidayListsDialog::loadHolidays(std::optional<int> selectId)
     QStringList names;
     for (const HolidayRow &holiday : m_holidays)
         names << holiday.bezeichnung;
-    fillNames(m_holidayModel, names);
-    selectRow(m_holidayGrid, rowToSelect(m_holidays, selectId, previousRow));
+    FillNames(m_holidayModel, names);
+    SelectGridRow(m_holidayGrid, RowToSelect(m_holidays, selectId, previousRow));
 }
 
 void HolidayListsDialog::showDefaultListName()
@@ -571,15 +467,15 @@ void HolidayListsDialog::showDefaultListName()
 
 const HolidayListRow *HolidayListsDialog::currentList() const
 {
-    return rowAt(m_lists, m_listGrid);
+    return CurrentGridRow(m_lists, m_listGrid);
 }
 
 const AssignedHoliday *HolidayListsDialog::currentAssignment() const
 {
-    return rowAt(m_assigned, m_assignedGrid);
+    return CurrentGridRow(m_assigned, m_assignedGrid);
 }
 
 const HolidayRow *HolidayListsDialog::currentHoliday() const
 {
-    return rowAt(m_holidays, m_holidayGrid);
+    return CurrentGridRow(m_holidays, m_holidayGrid);
 }

@@ -5,11 +5,9 @@
 
 #include <QDialog>
 #include <QList>
-#include <initializer_list>
 #include <optional>
 
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -140,8 +138,6 @@ protected:
 
 private:
     void buildCommands();
-    QLayout *buttonPairs(std::initializer_list<Command> commands);
-    QLayout *moveButtons();
 
     void FormShow();
     void newListClicked();

@@ -2,14 +2,35 @@
 
 #include <QString>
 
-// The help file "../help/velkor.chm" relative to the program folder.
+class QApplication;
+class QWidget;
+
+// The help: the German pages of help/src, shown in the program's own help
+// window at the page that fits the window that had the focus. The same pages
+// are compiled into "../help/velkor.chm" for a CHM viewer.
+
+// The compiled help file "../help/velkor.chm" relative to the program folder.
 QString HelpFilePath();
 
-// Opens the help file with the desktop's viewer for it; false when the
-// desktop cannot open it. The program menu's "Hilfe" and the ribbon's help
-// button call this directly.
-bool OpenHelpFile();
+// The folder of the help pages: VELKOR_HELP_DIR, else "../help/src" relative
+// to the program folder.
+QString HelpPagesFolder();
 
-// Every window's key handler calls this first: F1 opens the help file
-// (true), any other key does nothing (false).
+// The page (with its section, as "page.html#section") that fits a widget:
+// the "helpPage" property of the widget or the nearest parent that has one,
+// else the page of its window's form name, else "index.html".
+QString HelpPageFor(const QWidget *widget);
+
+// Opens the help window at the page that fits `context` (the focused widget;
+// none: the overview). While a modal dialog is open the help window is modal
+// on top of it, so that it can be read and closed. False when the pages are
+// missing; the person is told so.
+bool ShowHelp(const QWidget *context);
+
+// Every window's key handler calls this first: F1 opens the help for the
+// focused widget (true), any other key does nothing (false).
 bool ShowHelpForKey(int key);
+
+// F1 anywhere in the program opens the help for the focused widget, in the
+// main window and in every dialog alike.
+void InstallHelpKey(QApplication &application);

@@ -48,7 +48,7 @@ QString TypedEntryText(const QString &typed, const QString &allowedCharacters)
 }
 
 EntryGridDelegate::EntryGridDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : ReadableCellDelegate(parent)
 {
 }
 
@@ -100,7 +100,7 @@ bool EntryGridDelegate::eventFilter(QObject *watched, QEvent *event)
     // The view is watched for its keys only; it is no cell editor.
     if (watched == m_view)
         return false;
-    return QStyledItemDelegate::eventFilter(watched, event);
+    return ReadableCellDelegate::eventFilter(watched, event);
 }
 
 bool EntryGridDelegate::editorKeyPressed(QLineEdit *editor, QKeyEvent *event)

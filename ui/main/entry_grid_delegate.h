@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/main/readable_cell_delegate.h"
+
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QString>
 
 class EntryGridModel;
@@ -23,7 +24,7 @@ QString TypedEntryText(const QString &typed, const QString &allowedCharacters);
 //  - leaving a changed row for another row asks for it to be stored too;
 //    when it is still in editing afterwards (the save failed), the cursor
 //    goes back to it.
-class EntryGridDelegate : public QStyledItemDelegate
+class EntryGridDelegate : public ReadableCellDelegate
 {
     Q_OBJECT
 

@@ -99,14 +99,6 @@ QColor EntryCellBackground(int column, const QString &Datum, const QString &vvon
     return colours.workday;
 }
 
-bool IsEntryGridTimeColumn(int column)
-{
-    if (IsEntryGridSumColumn(column))
-        return false;
-    const TextField member = TextFieldOfColumn(column);
-    return member != nullptr;
-}
-
 // ---------------------------------------------------------------------------
 
 EntryGridModel::EntryGridModel(QObject *parent)

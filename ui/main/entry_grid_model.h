@@ -36,9 +36,6 @@ EntryGridColours EntryGridColoursFrom(const SessionSettings &settings);
 // start), Saturday, Sunday, working day, in this order.
 QColor EntryCellBackground(int column, const QString &Datum, const QString &vvon, const EntryGridColours &colours);
 
-// The columns that are typed into: the starts and ends of the three blocks.
-bool IsEntryGridTimeColumn(int column);
-
 // The day rows of the shown period as the entry grid shows and edits them
 // (the columns of EntryGridColumns()). Edits are collected for one row at a
 // time, the row in editing; the owner saves it (SaveDayRow) and hands the

@@ -1,5 +1,7 @@
 #include "ui/main/entry_grid_view.h"
 
+#include "ui/main/readable_cell_delegate.h"
+
 #include <QKeyEvent>
 
 #include <QAbstractTextDocumentLayout>
@@ -81,6 +83,14 @@ bool IsEntryGridSumColumn(int column)
     return column >= 0 && column < columns.size() && columns[column].isSum;
 }
 
+bool IsEntryGridTimeColumn(int column)
+{
+    static const QStringList timeFields = {QStringLiteral("vvon"), QStringLiteral("vbis"), QStringLiteral("nvon"),
+                                           QStringLiteral("nbis"), QStringLiteral("avon"), QStringLiteral("abis")};
+    const auto &columns = EntryGridColumns();
+    return column >= 0 && column < columns.size() && timeFields.contains(columns[column].field);
+}
+
 int ColumnAfterArrow(int column, ArrowDirection direction)
 {
     const int step = direction == ArrowDirection::Right ? 1 : -1;
@@ -97,6 +107,22 @@ int ColumnForClick(int column)
     if (column < FirstCursorColumn)
         return FirstCursorColumn;
     return IsEntryGridSumColumn(column) ? column - 1 : column;
+}
+
+EntryGridCell CellAfterTab(EntryGridCell cell, TabDirection direction, int rowCount)
+{
+    const int step = direction == TabDirection::Forward ? 1 : -1;
+    for (int column = cell.column + step; column >= 0 && column <= LastEntryGridColumn; column += step) {
+        if (IsEntryGridTimeColumn(column))
+            return {cell.row, column};
+    }
+    const int row = cell.row + step;
+    if (row < 0 || row >= rowCount)
+        return cell;
+    int column = direction == TabDirection::Forward ? 0 : LastEntryGridColumn;
+    while (!IsEntryGridTimeColumn(column))
+        column += step;
+    return {row, column};
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +292,7 @@ protected:
         option->displayAlignment = index.column() == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         if (IsEntryGridSumColumn(index.column()) && m_view->sumColumnColour().isValid())
             option->backgroundBrush = m_view->sumColumnColour();
+        MakeCellTextReadable(*option, index);
     }
 
 private:
@@ -327,6 +354,17 @@ void EntryGridView::setSumColumnColour(const QColor &colour)
     viewport()->update();
 }
 
+void EntryGridView::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 QColor EntryGridView::sumColumnColour() const
 {
     return m_sumColour;
@@ -369,6 +407,11 @@ QModelIndex EntryGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     if (current.isValid() && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
         const auto direction = cursorAction == MoveRight ? ArrowDirection::Right : ArrowDirection::Left;
         return current.siblingAtColumn(ColumnAfterArrow(current.column(), direction));
+    }
+    if (current.isValid() && (cursorAction == MoveNext || cursorAction == MovePrevious)) {
+        const auto direction = cursorAction == MoveNext ? TabDirection::Forward : TabDirection::Backward;
+        const EntryGridCell next = CellAfterTab({current.row(), current.column()}, direction, model()->rowCount());
+        return model()->index(next.row, next.column);
     }
     const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (next.isValid() && next.column() < FirstCursorColumn)

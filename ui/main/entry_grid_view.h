@@ -49,6 +49,9 @@ constexpr int EntryGridBreaksColumn = 12;
 
 bool IsEntryGridSumColumn(int column);
 
+// The columns that are typed into: the starts and ends of the three blocks.
+bool IsEntryGridTimeColumn(int column);
+
 enum class ArrowDirection { Left, Right };
 
 // Left and Right never stop on a sum column: they pass on to the next
@@ -59,6 +62,20 @@ int ColumnAfterArrow(int column, ArrowDirection direction);
 // A click on a sum column lands on the column left of it; any other
 // column is returned unchanged.
 int ColumnForClick(int column);
+
+struct EntryGridCell {
+    int row;
+    int column;
+
+    bool operator==(const EntryGridCell &) const = default;
+};
+
+enum class TabDirection { Forward, Backward };
+
+// Tab and Shift+Tab move only between the time columns: on to the next one
+// in the row, then to the first (last) time column of the next (previous)
+// row. Beyond the first or last row the cell stays where it is.
+EntryGridCell CellAfterTab(EntryGridCell cell, TabDirection direction, int rowCount);
 
 // ---------------------------------------------------------------------------
 // Horizontal header with two caption rows. Cells of the top row can be
@@ -109,6 +126,10 @@ public:
     TwoRowHeaderView *twoRowHeader() const;
 
     void setModel(QAbstractItemModel *model) override;
+
+    // Puts the text of an open cell editor into the model and closes the
+    // editor, so that the row can be saved before the grid is left.
+    void commitOpenEditor();
 
     // Background of the sum columns (the `colorsum` setting).
     void setSumColumnColour(const QColor &colour);

@@ -1,5 +1,7 @@
 #include "ui/main/info_panels.h"
 
+#include "accounts/periods.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,22 @@ QLabel *BoldCopy(QLabel *label)
 }
 
 } // namespace
+
+void ShowTimeValue(QLabel *value, const QString &text, bool negative)
+{
+    value->setText(text);
+    if (IsShownNegative(value) == negative)
+        return;
+    value->setProperty("negative", negative);
+    // A changed property only counts in a style sheet once it is polished again.
+    value->style()->unpolish(value);
+    value->style()->polish(value);
+}
+
+bool IsShownNegative(const QLabel *value)
+{
+    return value->property("negative").toBool();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -185,25 +203,25 @@ AbsenceLegendPanel::AbsenceLegendPanel(QWidget *parent)
       m_halfDay(addLabel(QStringLiteral("halber Tag   =   +"), QStringLiteral("LegendHalfDay")))
 {
     setObjectName(QStringLiteral("AbsenceLegendPanel"));
-    constexpr int rowsPerColumn = SlotCount / 2;
+    // One type per line, so that a long name such as "Schule/Fortbildung"
+    // has the panel's whole width.
     QGridLayout *grid = body();
     for (int slot = 1; slot <= SlotCount; ++slot) {
         auto *name = Shrinkable(addLabel(QString(), QStringLiteral("LegendName%1").arg(slot)));
         auto *code = BoldCopy(addLabel(QString(), QStringLiteral("LegendCode%1").arg(slot)));
         code->setAlignment(Qt::AlignCenter);
         code->setMinimumWidth(14);
-        const int row = (slot - 1) % rowsPerColumn;
-        const int column = (slot - 1) / rowsPerColumn * 3;
-        grid->addWidget(name, row, column);
-        grid->addWidget(code, row, column + 1);
+        grid->addWidget(name, slot - 1, 0);
+        grid->addWidget(code, slot - 1, 1);
         m_names.append(name);
         m_codes.append(code);
+        name->hide();
+        code->hide();
     }
-    grid->setHorizontalSpacing(4);
-    grid->setColumnMinimumWidth(2, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(1);
     grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(3, 1);
-    grid->addWidget(m_halfDay, rowsPerColumn, 0, 1, 5);
+    grid->addWidget(m_halfDay, SlotCount, 0, 1, 2);
 }
 
 void AbsenceLegendPanel::setAbsenceType(int slot, const QString &name, const QString &code)
@@ -211,8 +229,12 @@ void AbsenceLegendPanel::setAbsenceType(int slot, const QString &name, const QSt
     if (slot < 1 || slot > SlotCount)
         return;
     m_names[slot - 1]->setText(name);
-    m_names[slot - 1]->setToolTip(name); // the column may cut long names
+    m_names[slot - 1]->setToolTip(name); // a very long name is cut
     m_codes[slot - 1]->setText(code);
+    // A slot without a type takes no line.
+    const bool used = !name.isEmpty() || !code.isEmpty();
+    m_names[slot - 1]->setVisible(used);
+    m_codes[slot - 1]->setVisible(used);
 }
 
 QLabel *AbsenceLegendPanel::nameLabel(int slot) const
@@ -264,15 +286,6 @@ PeriodTotalsPanel::PeriodTotalsPanel(QWidget *parent)
     grid->setColumnMinimumWidth(2, iconSize);
 }
 
-void PeriodTotalsPanel::showValue(QLabel *value, const QLabel *caption, const QString &text, bool negative)
-{
-    QPalette palette = value->palette();
-    palette.setColor(QPalette::WindowText,
-                     negative ? QColor(Qt::red) : caption->palette().color(QPalette::WindowText));
-    value->setPalette(palette);
-    value->setText(text);
-}
-
 void PeriodTotalsPanel::setActualTime(const QString &text)
 {
     m_actual->setText(text);
@@ -285,12 +298,12 @@ void PeriodTotalsPanel::setTargetTime(const QString &text)
 
 void PeriodTotalsPanel::setDifference(const QString &text, bool negative)
 {
-    showValue(m_difference, m_differenceCaption, text, negative);
+    ShowTimeValue(m_difference, text, negative);
 }
 
 void PeriodTotalsPanel::setTransferredTime(const QString &text, bool negative)
 {
-    showValue(m_transferred, m_transferredCaption, text, negative);
+    ShowTimeValue(m_transferred, text, negative);
 }
 
 void PeriodTotalsPanel::setChangedAfterClosingMarkerVisible(bool visible)
@@ -331,4 +344,80 @@ QLabel *PeriodTotalsPanel::transferredTimeLabel() const
 QLabel *PeriodTotalsPanel::changedAfterClosingMarker() const
 {
     return m_marker;
+}
+
+// ---------------------------------------------------------------------------
+
+AccountSummaryPanel::AccountSummaryPanel(QWidget *parent)
+    : CaptionedPanel(QStringLiteral("  Jahreskonto"), parent),
+      m_carryOverCaption(addLabel(QStringLiteral("Übertrag:"), QStringLiteral("Label21"))),
+      m_carryOver(BoldCopy(addLabel(QString(), QStringLiteral("Label25")))),
+      m_yearResult(BoldCopy(addLabel(QString(), QStringLiteral("Label26")))),
+      m_subtotal(BoldCopy(addLabel(QString(), QStringLiteral("Label23")))),
+      m_paidOut(BoldCopy(addLabel(QString(), QStringLiteral("Label33")))),
+      m_balance(BoldCopy(addLabel(QString(), QStringLiteral("Label35"))))
+{
+    setObjectName(QStringLiteral("AccountSummaryPanel"));
+    const QList<QPair<QLabel *, QLabel *>> rows = {
+        {m_carryOverCaption, m_carryOver},
+        {addLabel(QStringLiteral("Jahresergebnis:")), m_yearResult},
+        {addLabel(QStringLiteral("Zwischensumme:")), m_subtotal},
+        {addLabel(QStringLiteral("./. Ausbez. Überstunden:")), m_paidOut},
+        {addLabel(QStringLiteral("Kontostand:")), m_balance},
+    };
+    QGridLayout *grid = body();
+    for (int row = 0; row < rows.size(); ++row) {
+        grid->addWidget(rows[row].first, row, 0);
+        grid->addWidget(rows[row].second, row, 1);
+        rows[row].second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    grid->setColumnStretch(1, 1);
+    clear();
+}
+
+void AccountSummaryPanel::showSummary(const AccountSummary &summary)
+{
+    m_carryOverCaption->setText(summary.carryOverCaption);
+    ShowTimeValue(m_carryOver, summary.carryOver, summary.carryOverNegative);
+    ShowTimeValue(m_yearResult, summary.yearResult, summary.yearResultNegative);
+    ShowTimeValue(m_subtotal, summary.subtotal, summary.subtotalNegative);
+    ShowTimeValue(m_paidOut, summary.paidOut, summary.paidOutHighlighted);
+    ShowTimeValue(m_balance, summary.balance, summary.balanceNegative);
+}
+
+void AccountSummaryPanel::clear()
+{
+    m_carryOverCaption->setText(QStringLiteral("Übertrag:"));
+    for (QLabel *value : {m_carryOver, m_yearResult, m_subtotal, m_paidOut, m_balance})
+        ShowTimeValue(value, QString(), false);
+}
+
+QLabel *AccountSummaryPanel::carryOverCaption() const
+{
+    return m_carryOverCaption;
+}
+
+QLabel *AccountSummaryPanel::carryOver() const
+{
+    return m_carryOver;
+}
+
+QLabel *AccountSummaryPanel::yearResult() const
+{
+    return m_yearResult;
+}
+
+QLabel *AccountSummaryPanel::subtotal() const
+{
+    return m_subtotal;
+}
+
+QLabel *AccountSummaryPanel::paidOut() const
+{
+    return m_paidOut;
+}
+
+QLabel *AccountSummaryPanel::balance() const
+{
+    return m_balance;
 }

@@ -4,9 +4,16 @@
 #include <QFrame>
 #include <QList>
 
+struct AccountSummary;
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
+
+// Shows a time value; a negative one is marked (dynamic property "negative")
+// so that the window's style shows it in the red readable on its background.
+void ShowTimeValue(QLabel *value, const QString &text, bool negative);
+bool IsShownNegative(const QLabel *value);
 
 // A framed panel with an optional caption bar over a grid of labels.
 class CaptionedPanel : public QFrame
@@ -113,8 +120,6 @@ public:
     QLabel *changedAfterClosingMarker() const;
 
 private:
-    static void showValue(QLabel *value, const QLabel *caption, const QString &text, bool negative);
-
     QLabel *m_actual;
     QLabel *m_target;
     QLabel *m_differenceCaption;
@@ -122,4 +127,34 @@ private:
     QLabel *m_transferredCaption;
     QLabel *m_transferred;
     QLabel *m_marker;
+};
+
+// The account summary of the year page: the carry-over from the previous
+// year, the year's own result, the subtotal before the paid-out overtime,
+// the paid-out overtime and the balance (carry-over + result = subtotal,
+// less paid-out = balance).
+class AccountSummaryPanel : public CaptionedPanel
+{
+    Q_OBJECT
+
+public:
+    explicit AccountSummaryPanel(QWidget *parent = nullptr);
+
+    void showSummary(const AccountSummary &summary);
+    void clear();
+
+    QLabel *carryOverCaption() const; // `Label21`: "Übertrag:" or "Gen. Übertrag:"
+    QLabel *carryOver() const;        // `Label25`
+    QLabel *yearResult() const;       // `Label26`
+    QLabel *subtotal() const;         // `Label23`
+    QLabel *paidOut() const;          // `Label33`
+    QLabel *balance() const;          // `Label35`
+
+private:
+    QLabel *m_carryOverCaption;
+    QLabel *m_carryOver;
+    QLabel *m_yearResult;
+    QLabel *m_subtotal;
+    QLabel *m_paidOut;
+    QLabel *m_balance;
 };

@@ -8,9 +8,12 @@
 #include "ui/main/logon_panel.h"
 #include "ui/main/period_bar.h"
 #include "ui/main/ribbon.h"
+#include "ui/common/readable_colours.h"
+#include "ui/main/readable_cell_delegate.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +21,10 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMap>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QTableWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -103,24 +109,102 @@ const char *const GridPageCaptions[] = {
 };
 
 constexpr int InfoColumnWidth = 250;
+constexpr int YearSideColumnWidth = 230;
+constexpr int YearTextColumnsFrom = 5; // "Begründung", "Vermerk"
 constexpr int FifthStatusFieldWidth = 120;
 
-const char *const WindowStyle = R"(
-QWidget#WorkArea, QWidget#LogonPage, QScrollArea#InfoScroll, QWidget#InfoColumn { background: #e9eef4; }
-QFrame[infoPanel="true"] { background: #ffffff; border: 1px solid #c8d1dc; border-radius: 4px; }
-QLabel#PanelCaption {
-    background: #dde7f3; color: #1f3b64; font-weight: bold; padding: 3px 2px;
-    border: none; border-bottom: 1px solid #c8d1dc;
+// The window's own look, in the colours of the design's palette: every
+// text stands on a background it is readable on.
+QString WindowStyleSheet(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor button = palette.color(QPalette::Button);
+    const QColor text = ReadableOr(palette.color(QPalette::Text), base);
+    const QColor windowText = ReadableOr(palette.color(QPalette::WindowText), window);
+    const QColor border = QColor::fromRgbF((text.redF() + 3 * base.redF()) / 4, (text.greenF() + 3 * base.greenF()) / 4,
+                                           (text.blueF() + 3 * base.blueF()) / 4);
+    const QMap<QString, QString> colours = {
+        {QStringLiteral("window"), window.name()},
+        {QStringLiteral("windowText"), windowText.name()},
+        {QStringLiteral("windowAccent"), ReadableOr(palette.color(QPalette::Highlight), window).name()},
+        {QStringLiteral("base"), base.name()},
+        {QStringLiteral("text"), text.name()},
+        {QStringLiteral("baseAccent"), ReadableOr(palette.color(QPalette::Highlight), base).name()},
+        {QStringLiteral("negative"), NegativeTextOn(base).name()},
+        {QStringLiteral("border"), border.name()},
+        {QStringLiteral("button"), button.name()},
+        {QStringLiteral("buttonText"), ReadableOr(palette.color(QPalette::ButtonText), button).name()},
+    };
+    QString sheet = QStringLiteral(R"(
+QWidget#WorkArea, QWidget#LogonPage, QScrollArea#InfoScroll, QWidget#InfoColumn { background: {window}; }
+QFrame[infoPanel="true"] { background: {base}; border: 1px solid {border}; border-radius: 4px; }
+QFrame[infoPanel="true"] QLabel { color: {text}; background: transparent; }
+QFrame[infoPanel="true"] QLabel[negative="true"] { color: {negative}; }
+QFrame[infoPanel="true"] QLabel#PanelCaption {
+    background: {button}; color: {buttonText}; font-weight: bold; padding: 3px 2px;
+    border: none; border-bottom: 1px solid {border};
     border-top-left-radius: 4px; border-top-right-radius: 4px;
 }
-QFrame#LogonPanel { background: #ffffff; border: 1px solid #c2ccd8; border-radius: 6px; }
-QLabel#LogonTitle { color: #2b579a; font-size: 14pt; }
+QFrame#LogonPanel { background: {base}; border: 1px solid {border}; border-radius: 6px; }
+QFrame#LogonPanel QLabel { color: {text}; background: transparent; }
+QFrame#LogonPanel QLabel#LogonTitle { color: {baseAccent}; font-size: 14pt; }
 QFrame#ErrorPanel { background: #fff8e6; border: 1px solid #e2b650; border-radius: 5px; }
-QFrame#ProgressPanel { background: #ffffff; border: 1px solid #c2ccd8; border-radius: 6px; }
-QWidget#PeriodBar { background: #f7f9fc; border-bottom: 1px solid #d5dce5; }
-QLabel#GB_Zeitraum { color: #2b579a; font-size: 11pt; font-weight: bold; }
+QFrame#ErrorPanel QLabel { color: #000000; background: transparent; }
+QFrame#ProgressPanel { background: {base}; border: 1px solid {border}; border-radius: 6px; }
+QFrame#ProgressPanel QLabel { color: {text}; }
+QWidget#PeriodBar { background: {window}; border-bottom: 1px solid {border}; }
+QWidget#PeriodBar QLabel, QWidget#PeriodBar QToolButton { color: {windowText}; }
+QWidget#PeriodBar QLabel#GB_Zeitraum { color: {windowAccent}; font-size: 11pt; font-weight: bold; }
 QToolButton#GB_DatumVon, QToolButton#GB_DatumBis { font-weight: bold; }
-)";
+QWidget#PeriodBar QLabel#PeriodClosedMarker {
+    background: #2e7d32; color: #ffffff; font-weight: bold; padding: 2px 8px; border-radius: 3px;
+}
+QLabel#YearNotice { color: {windowText}; font-weight: bold; }
+)");
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+        sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return sheet;
+}
+
+// A horizontal header whose captions of several words stand one word a
+// line, so that a column of short values is no wider than its longest word.
+class WordPerLineHeaderView final : public QHeaderView
+{
+public:
+    explicit WordPerLineHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString caption = captionOf(logicalIndex);
+        const QFontMetrics metrics(font());
+        const QSize oneLine = metrics.size(0, caption);
+        const QSize wrapped = metrics.size(0, wrap(caption));
+        size.setWidth(size.width() - oneLine.width() + wrapped.width());
+        size.setHeight(size.height() - oneLine.height() + wrapped.height());
+        return size;
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        option.text = wrap(option.text);
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+private:
+    QString captionOf(int logicalIndex) const
+    {
+        return model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    }
+
+    static QString wrap(QString caption) { return caption.replace(QLatin1Char(' '), QLatin1Char('\n')); }
+};
 
 QLabel *StatusField(QWidget *parent)
 {
@@ -133,8 +217,12 @@ QLabel *StatusField(QWidget *parent)
 
 QString LoggedOnUserStatusText(const QString &lastName, const QString &firstName, const QString &userId)
 {
-    return QStringLiteral("   Angemeldeter Benutzer: ") + lastName + QStringLiteral(", ") + firstName
-           + QStringLiteral(" (") + userId + QStringLiteral(")");
+    QStringList name;
+    for (const QString &part : {lastName, firstName})
+        if (!part.trimmed().isEmpty())
+            name << part;
+    return QStringLiteral("   Angemeldeter Benutzer: ") + name.join(QStringLiteral(", ")) + QStringLiteral(" (") + userId
+           + QStringLiteral(")");
 }
 
 QString NobodyLoggedOnStatusText()
@@ -161,7 +249,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Velkor"));
     setMinimumSize(MinimumSize);
     resize(965, 610);
-    setStyleSheet(QString::fromLatin1(WindowStyle));
+    applyDesignColours();
 
     createActions();
     createRibbon();
@@ -329,6 +417,13 @@ void MainWindow::createStatusBar()
     bar->addPermanentWidget(m_statusFields.last());
 }
 
+void MainWindow::applyDesignColours()
+{
+    const QString sheet = WindowStyleSheet(QApplication::palette());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+}
+
 void MainWindow::setStatusUser(const QString &text)
 {
     m_statusFields[0]->setText(text);
@@ -350,6 +445,7 @@ QWidget *MainWindow::createLogonPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("LogonPage"));
+    page->setProperty("helpPage", QStringLiteral("anmeldung.html"));
     page->setAttribute(Qt::WA_StyledBackground);
     m_logonPanel = new LogonPanel(page);
 
@@ -423,6 +519,14 @@ QTabWidget *MainWindow::createGridPages()
     }
     m_gridPages->setTabVisible(OlderGroupOverviewPage, false);
     m_gridPages->setTabVisible(BlankPage, false);
+    // The tab bar still draws a page's hidden tab while that page is shown: it
+    // stands there without its caption, which comes back when the page is left.
+    connect(m_gridPages, &QTabWidget::currentChanged, this, [this](int current) {
+        for (int page = 0; page < GridPageCount; ++page) {
+            const bool captionless = page == current && !m_gridPages->isTabVisible(page);
+            m_gridPages->setTabText(page, captionless ? QString() : QString::fromUtf8(GridPageCaptions[page]));
+        }
+    });
 
     auto *corner = new QWidget(m_gridPages);
     auto *cornerLayout = new QHBoxLayout(corner);
@@ -446,6 +550,7 @@ QTabWidget *MainWindow::createGridPages()
 QWidget *MainWindow::createPeriodPage()
 {
     auto *page = new QWidget;
+    page->setProperty("helpPage", QStringLiteral("tageserfassung.html"));
     m_periodBar = new PeriodBar(page);
     m_periodBar->setAttribute(Qt::WA_StyledBackground);
 
@@ -470,6 +575,7 @@ QWidget *MainWindow::createPeriodPage()
 QWidget *MainWindow::createYearPage()
 {
     auto *page = new QWidget;
+    page->setProperty("helpPage", QStringLiteral("zeitraeume.html#jahresuebersicht"));
 
     m_previousYear = new QToolButton(page);
     m_previousYear->setObjectName(QStringLiteral("YearPrevious"));
@@ -496,31 +602,69 @@ QWidget *MainWindow::createYearPage()
     bar->addWidget(m_refreshYear);
     bar->addStretch(1);
 
+    m_yearNotice = new QLabel(page);
+    m_yearNotice->setObjectName(QStringLiteral("YearNotice"));
+    m_yearNotice->hide();
+    bar->insertSpacing(bar->count() - 1, 12);
+    bar->insertWidget(bar->count() - 1, m_yearNotice);
+
     m_yearGrid = new QTableView(page);
     m_yearGrid->setObjectName(QStringLiteral("YearGrid"));
+    m_yearGrid->setItemDelegate(new ReadableCellDelegate(m_yearGrid));
     m_yearGrid->verticalHeader()->hide();
     m_yearGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_yearGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_yearGrid->horizontalHeader()->setStretchLastSection(true);
+    m_yearGrid->setWordWrap(false);
+    // The time columns take the width of their values and caption words; the
+    // two texts share the rest, so every column shows without scrolling sideways.
+    m_yearGrid->setHorizontalHeader(new WordPerLineHeaderView(m_yearGrid));
+    m_yearGrid->horizontalHeader()->setMinimumSectionSize(40);
     m_yearGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_yearGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_yearGrid->horizontalHeader(), &QHeaderView::sectionCountChanged, m_yearGrid, [this](int, int count) {
+        // "Begründung" and "Vermerk" share what the time columns leave.
+        for (int column = YearTextColumnsFrom; column < count; ++column)
+            m_yearGrid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    });
     m_yearGrid->verticalHeader()->setDefaultSectionSize(24);
 
     auto *absenceBox = new QGroupBox(QStringLiteral("Abwesenheiten"), page);
     absenceBox->setObjectName(QStringLiteral("AbsenceBox"));
-    m_absenceList = new QListWidget(absenceBox);
+    m_absenceList = new QTableWidget(0, 2, absenceBox);
     m_absenceList->setObjectName(QStringLiteral("AbsenceList"));
+    m_absenceList->horizontalHeader()->hide();
+    m_absenceList->verticalHeader()->hide();
+    m_absenceList->setShowGrid(false);
+    m_absenceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_absenceList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_absenceList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_absenceList->setFocusPolicy(Qt::NoFocus);
+    m_absenceList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_absenceList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_absenceList->verticalHeader()->setDefaultSectionSize(m_absenceList->fontMetrics().height() + 6);
     auto *boxLayout = new QVBoxLayout(absenceBox);
     boxLayout->setContentsMargins(4, 4, 4, 4);
     boxLayout->addWidget(m_absenceList);
-    absenceBox->setFixedWidth(210);
     absenceBox->hide();
     m_absenceBox = absenceBox;
 
+    m_accountSummary = new AccountSummaryPanel(page);
+
+    auto *sideColumn = new QWidget(page);
+    sideColumn->setObjectName(QStringLiteral("YearSideColumn"));
+    sideColumn->setFixedWidth(YearSideColumnWidth);
+    auto *sideLayout = new QVBoxLayout(sideColumn);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(8);
+    sideLayout->addWidget(absenceBox, 1);
+    sideLayout->addWidget(m_accountSummary);
+    sideLayout->addStretch(0);
+
     auto *content = new QHBoxLayout;
-    content->setContentsMargins(0, 0, 0, 0);
+    content->setContentsMargins(0, 0, 6, 6);
     content->setSpacing(8);
     content->addWidget(m_yearGrid, 1);
-    content->addWidget(absenceBox);
+    content->addWidget(sideColumn);
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -637,6 +781,27 @@ void MainWindow::setAbsenceListVisible(bool visible)
     m_absenceBox->setVisible(visible);
 }
 
+bool MainWindow::isAbsenceListVisible() const
+{
+    return !m_absenceBox->isHidden();
+}
+
+AccountSummaryPanel *MainWindow::accountSummary() const
+{
+    return m_accountSummary;
+}
+
+void MainWindow::setYearNotice(const QString &text)
+{
+    m_yearNotice->setText(text);
+    m_yearNotice->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::yearNotice() const
+{
+    return m_yearNotice->text();
+}
+
 void MainWindow::showLogonPanel()
 {
     for (const char *name : SessionCommands)
@@ -743,7 +908,7 @@ QTableView *MainWindow::yearGrid() const
     return m_yearGrid;
 }
 
-QListWidget *MainWindow::absenceList() const
+QTableWidget *MainWindow::absenceList() const
 {
     return m_absenceList;
 }

@@ -10,7 +10,7 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTableWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +20,7 @@ class QTableView;
 class QToolButton;
 
 class AbsenceLegendPanel;
+class AccountSummaryPanel;
 class EntryGridView;
 class ErrorPanel;
 class GeneralInfoPanel;
@@ -94,8 +95,14 @@ public:
     QToolButton *nextYearButton() const;
     QPushButton *refreshYearButton() const; // "Aktualisieren"
     QTableView *yearGrid() const;
-    QListWidget *absenceList() const;       // "Abwesenheiten"
+    // "Abwesenheiten": a caption and a number per line.
+    QTableWidget *absenceList() const;
     void setAbsenceListVisible(bool visible);
+    bool isAbsenceListVisible() const;
+    AccountSummaryPanel *accountSummary() const;
+    // A line beside the year buttons, for example that a year has no data.
+    void setYearNotice(const QString &text);
+    QString yearNotice() const;
 
     // Blank page with the progress panel "Erstelle Jahresdaten".
     QFrame *progressPanel() const;
@@ -110,6 +117,11 @@ public:
     void showWorkArea();
     bool isLogonPanelShown() const;
     bool isWorkAreaShown() const;
+
+    // The window's own colours (panels, period bar, captions, negative
+    // values) taken from the application's palette, so that every design
+    // keeps every text readable. Call after the design changed.
+    void applyDesignColours();
 
     void setStatusUser(const QString &text);
     QString statusUser() const;
@@ -155,7 +167,9 @@ private:
     QPushButton *m_refreshYear = nullptr;
     QTableView *m_yearGrid = nullptr;
     QWidget *m_absenceBox = nullptr;
-    QListWidget *m_absenceList = nullptr;
+    QTableWidget *m_absenceList = nullptr;
+    AccountSummaryPanel *m_accountSummary = nullptr;
+    QLabel *m_yearNotice = nullptr;
     QFrame *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QList<QLabel *> m_statusFields;

@@ -51,7 +51,8 @@ PeriodBar::PeriodBar(QWidget *parent)
       m_planBox(new QComboBox(m_planChoice)),
       m_planIdBox(new QComboBox(m_planChoice)),
       m_close(new QPushButton(QStringLiteral("&Abschließen"), this)),
-      m_reopen(new QPushButton(QStringLiteral("&Zurückziehen"), this))
+      m_reopen(new QPushButton(QStringLiteral("&Zurückziehen"), this)),
+      m_closedMarker(new QLabel(QStringLiteral("abgeschlossen"), this))
 {
     setObjectName(QStringLiteral("PeriodBar"));
 
@@ -91,6 +92,10 @@ PeriodBar::PeriodBar(QWidget *parent)
     m_reopen->setIcon(ThemeIcon({"edit-undo", "document-revert"}, QStyle::SP_ArrowBack));
     m_reopen->hide();
 
+    m_closedMarker->setObjectName(QStringLiteral("PeriodClosedMarker"));
+    m_closedMarker->setToolTip(QStringLiteral("Dieser Zeitraum ist abgeschlossen."));
+    m_closedMarker->hide();
+
     auto *dash = new QLabel(QStringLiteral("–"), this);
 
     auto *layout = new QHBoxLayout(this);
@@ -105,6 +110,8 @@ PeriodBar::PeriodBar(QWidget *parent)
     layout->addWidget(m_lastDay);
     layout->addSpacing(6);
     layout->addWidget(m_picker);
+    layout->addSpacing(10);
+    layout->addWidget(m_closedMarker);
     layout->addStretch(1);
     layout->addWidget(m_planChoice);
     layout->addSpacing(6);
@@ -211,6 +218,22 @@ QPushButton *PeriodBar::closePeriodButton() const
 QPushButton *PeriodBar::reopenPeriodButton() const
 {
     return m_reopen;
+}
+
+void PeriodBar::setPeriodClosed(bool closed)
+{
+    m_closedMarker->setVisible(closed);
+    m_close->setEnabled(!closed);
+}
+
+bool PeriodBar::isPeriodClosed() const
+{
+    return !m_closedMarker->isHidden();
+}
+
+QLabel *PeriodBar::closedMarker() const
+{
+    return m_closedMarker;
 }
 
 QComboBox *PeriodBar::weeklyPlanBox() const

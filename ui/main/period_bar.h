@@ -42,6 +42,12 @@ public:
     QPushButton *closePeriodButton() const;  // "&Abschließen"
     QPushButton *reopenPeriodButton() const; // "&Zurückziehen" (`AdvGlassButton4`)
 
+    // A closed period shows the marker "abgeschlossen" and cannot be closed
+    // again: "&Abschließen" is disabled until the closing is withdrawn.
+    void setPeriodClosed(bool closed);
+    bool isPeriodClosed() const;
+    QLabel *closedMarker() const;
+
     // `cbb_wochenplan` with its hidden companion `cbb_wochenplanid`
     // (one plan id per entry of the plan box).
     QComboBox *weeklyPlanBox() const;
@@ -73,4 +79,5 @@ private:
     QComboBox *m_planIdBox;
     QPushButton *m_close;
     QPushButton *m_reopen;
+    QLabel *m_closedMarker;
 };

@@ -28,12 +28,15 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -192,14 +195,8 @@ void PeriodView::connectWidgets()
     connect(m_window.entryGrid(), &EntryGridView::noteRequested, this, &PeriodView::openDayNote);
     connect(m_window.entryGrid(), &EntryGridView::breaksRequested, this, &PeriodView::openBreaks);
 
-    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_employee.id)
-            return;
-        if (page == MainWindow::YearPage)
-            enterYearPage();
-        else if (page == MainWindow::PeriodPage)
-            focusEntryGrid();
-    });
+    m_gridPage = m_window.currentGridPage();
+    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, &PeriodView::gridPageChanged);
     connect(m_window.previousYearButton(), &QToolButton::clicked, this, [this] { stepYearField(-1); });
     connect(m_window.nextYearButton(), &QToolButton::clicked, this, [this] { stepYearField(+1); });
     connect(m_window.refreshYearButton(), &QPushButton::clicked, this, &PeriodView::loadYearInField);
@@ -207,11 +204,30 @@ void PeriodView::connectWidgets()
             [this](const QModelIndex &index) { openYearRow(index.row()); });
 }
 
+void PeriodView::gridPageChanged(int page)
+{
+    const int left = std::exchange(m_gridPage, page);
+    if (!m_employee.id)
+        return;
+    // The typed row is saved before the period page is left; a refused save
+    // keeps the page.
+    if (left == MainWindow::PeriodPage && page != MainWindow::PeriodPage && !finishEntry()) {
+        m_window.showGridPage(MainWindow::PeriodPage);
+        return;
+    }
+    if (page == MainWindow::YearPage)
+        enterYearPage();
+    else if (page == MainWindow::PeriodPage)
+        focusEntryGrid();
+}
+
 // ---------------------------------------------------------------- showing
 
 void PeriodView::showEmployee()
 {
     RunGuarded(kHandlerCode, [this] {
+        // Rows of the employee shown before are never saved into this one's account.
+        m_entryModel->setRows({});
         m_employee = ReadAccountEmployee(*m_session.tdm, m_session.shown.id);
         m_shownYear = 0;
         m_balance.clear();
@@ -220,14 +236,30 @@ void PeriodView::showEmployee()
         general->setLastName(m_employee.nachname);
         general->setFirstName(m_employee.vorname);
         general->setWorkingTime(m_employee.Arbeitszeit);
-        m_entryModel->setColours(EntryGridColoursFrom(m_session.settings));
-        m_window.entryGrid()->setSumColumnColour(m_entryModel->colours().sum);
-        m_delegate->setAllowedCharacters(AllowedEntryCharacters(m_session.absenceTypes));
+        applyGridValues();
         m_window.yearField()->clear();
 
         const QDate today = m_session.today();
         selectPeriod(today);
         refreshEntryView(today);
+    });
+}
+
+void PeriodView::applyGridValues()
+{
+    m_entryModel->setColours(EntryGridColoursFrom(m_session.settings));
+    m_window.entryGrid()->setSumColumnColour(m_entryModel->colours().sum);
+    m_delegate->setAllowedCharacters(AllowedEntryCharacters(m_session.absenceTypes));
+}
+
+void PeriodView::applySessionValues()
+{
+    RunGuarded(kHandlerCode, [this] {
+        applyGridValues();
+        if (!m_employee.id)
+            return;
+        showBalance();
+        recomputeTotals();
     });
 }
 
@@ -259,6 +291,7 @@ void PeriodView::clear()
     bar->setFirstDay({});
     bar->setLastDay({});
     bar->reopenPeriodButton()->setVisible(false);
+    bar->setPeriodClosed(false);
     bar->weeklyPlanBox()->clear();
     bar->weeklyPlanIdBox()->clear();
     bar->setWeeklyPlanChoiceVisible(false);
@@ -294,7 +327,7 @@ void PeriodView::refreshEntryView(const QDate &dayToLocate)
     m_period = view.period;
     m_entryModel->setRows(loadPeriodRows());
     m_entryModel->setEditable(view.editable);
-    m_yearModel->setRows(view.yearSettlements.rows, m_employee.settlementKind);
+    showYearSettlements(m_shownYear, view.yearSettlements);
     m_settlementRow = view.settlementRow;
     m_settlement = view.settlement;
     showSettlement();
@@ -370,6 +403,7 @@ void PeriodView::showSettlement()
         bar->setWeeklyPlanChoiceVisible(choice.visible);
     }
     bar->reopenPeriodButton()->setVisible(m_settlement.closed);
+    bar->setPeriodClosed(m_settlement.closed);
     PeriodTotalsPanel *totals = m_window.periodTotals();
     totals->setTransferredTime(m_settlement.recordedDeviation, m_settlement.recordedDeviationNegative);
     totals->setTargetTime(m_settlement.targetTime);
@@ -417,7 +451,7 @@ int PeriodView::planSelection() const
 void PeriodView::showNeighbourPeriod(int step)
 {
     RunGuarded(kHandlerCode, [this, step] {
-        if (!m_employee.id)
+        if (!m_employee.id || !finishEntry())
             return;
         const QDate date =
             NeighbourPeriodDate(m_window.periodBar()->pickerDate(), m_employee.settlementKind, step);
@@ -435,6 +469,10 @@ void PeriodView::chooseDay(const QDate &day)
         const Period chosen = PeriodContaining(day, m_employee.settlementKind);
         if (PeriodDateText(chosen.firstDay) == m_window.periodBar()->firstDay())
             return;
+        if (!finishEntry()) {
+            m_window.periodBar()->setPickerDate(m_period.firstDay);
+            return;
+        }
         selectPeriod(day);
         refreshEntryView(day);
     });
@@ -478,16 +516,34 @@ std::optional<DayRowSaveResult> PeriodView::saveRowAsShown(const DayRow &shown, 
     }
 }
 
-void PeriodView::saveRow(int row)
+bool PeriodView::saveRow(int row)
 {
-    RunGuarded(kHandlerCode, [this, row] {
-        if (m_entryModel->pendingRowIndex() != row)
+    bool clean = false;
+    RunGuarded(kHandlerCode, [this, row, &clean] {
+        if (m_entryModel->pendingRowIndex() != row) {
+            clean = true;
             return;
+        }
         // A failed conversion keeps the row in editing.
         if (const std::optional<DayRowSaveResult> result =
-                saveRowAsShown(m_entryModel->row(row), m_entryModel->pendingRow()))
+                saveRowAsShown(m_entryModel->row(row), m_entryModel->pendingRow())) {
             m_entryModel->commitRow(result->written);
+            clean = result->entryErrors().isEmpty() && result->dialogErrors().isEmpty();
+        }
     });
+    return clean;
+}
+
+bool PeriodView::finishEntry()
+{
+    // A close asked for by the error handler while a save runs goes through.
+    if (m_finishingEntry)
+        return true;
+    const QScopedValueRollback<bool> finishing(m_finishingEntry, true);
+    m_window.entryGrid()->commitOpenEditor();
+    if (!m_entryModel->hasPendingEdit())
+        return true;
+    return saveRow(m_entryModel->pendingRowIndex());
 }
 
 void PeriodView::openDayNote(int row)
@@ -519,7 +575,7 @@ void PeriodView::openDayNote(int row)
 void PeriodView::openBreaks(int row)
 {
     RunGuarded(kHandlerCode, [this, row] {
-        if (row < 0 || row >= m_entryModel->rowCount())
+        if (row < 0 || row >= m_entryModel->rowCount() || !finishEntry())
             return;
         const DayRow current = m_entryModel->row(row);
         if (current.isEventRow() || !current.date().isValid())
@@ -574,8 +630,12 @@ void PeriodView::transitionShownPeriod(bool close)
     RunGuarded(kHandlerCode, [this, close] {
         if (!m_employee.id)
             return;
+        if (!finishEntry())
+            return;
         RunUnlessRefused([this, close] {
             requireAccountAccess();
+            // The totals come from the saved rows, the one just typed included.
+            recomputeTotals();
             const PeriodTotalsPanel *totals = m_window.periodTotals();
             PeriodClosingRequest request;
             request.employee = m_employee;
@@ -623,6 +683,11 @@ void PeriodView::switchWeeklyPlan(int index)
     RunGuarded(kHandlerCode, [this, index] {
         if (!m_employee.id || !m_settlementRow || m_period.kind != SettlementKind::Weekly || index < 0)
             return;
+        if (!finishEntry()) {
+            m_window.periodBar()->weeklyPlanBox()->setCurrentIndex(
+                m_window.periodBar()->weeklyPlanIdBox()->currentIndex());
+            return;
+        }
         RunUnlessRefused([this, index] {
             requireAccountAccess();
             const int selectedId = m_window.periodBar()->weeklyPlanIdBox()->itemText(index).toInt();
@@ -668,8 +733,7 @@ void PeriodView::enterYearPage()
             return;
         // The list shows the shown year; the field names the year listed.
         m_window.yearField()->setText(QString::number(m_shownYear));
-        showAbsenceList();
-        showYearList(m_shownYear);
+        showYear(m_shownYear);
         showSettlement();
         // The row of the shown period comes into view.
         const int shownRow = m_period.kind == SettlementKind::Weekly ? m_period.week : m_period.month;
@@ -679,7 +743,7 @@ void PeriodView::enterYearPage()
     });
 }
 
-void PeriodView::showAbsenceList()
+void PeriodView::showAbsenceList(int year)
 {
     if (!m_session.settings.showabwesenheiten) {
         m_window.setAbsenceListVisible(false);
@@ -687,29 +751,59 @@ void PeriodView::showAbsenceList()
     }
     AbsenceCountRequest request;
     request.employee = m_employee;
-    request.year = m_shownYear;
+    request.year = year;
     request.absenceTypes = m_session.absenceTypes;
     request.maximumVacationCarryOver = m_session.settings.umaxueber;
     const AbsenceCountResult counted = CountAbsences(*m_session.tdm, request);
 
-    QListWidget *list = m_window.absenceList();
-    list->clear();
-    for (const AbsenceListLine &line : AbsenceListLines(counted, m_session.absenceTypes)) {
-        auto *item = new QListWidgetItem(line.caption + QLatin1Char('\t') + line.value, list);
-        if (line.emphasised) {
-            QFont bold = item->font();
+    QTableWidget *list = m_window.absenceList();
+    const QList<AbsenceListLine> lines = AbsenceListLines(counted, m_session.absenceTypes);
+    list->clearContents();
+    list->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        auto *caption = new QTableWidgetItem(lines[row].caption);
+        auto *value = new QTableWidgetItem(lines[row].value);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (lines[row].emphasised) {
+            QFont bold = caption->font();
             bold.setBold(true);
-            item->setFont(bold);
-            list->setCurrentItem(item);
+            caption->setFont(bold);
+            value->setFont(bold);
         }
+        list->setItem(row, 0, caption);
+        list->setItem(row, 1, value);
+        if (lines[row].emphasised)
+            list->selectRow(row);
     }
     m_window.setAbsenceListVisible(true);
 }
 
-void PeriodView::showYearList(int year)
+// The year page for a year: its settlement list with the account summary and
+// its absence figures, or the notice that the year has no data yet.
+void PeriodView::showYear(int year)
 {
-    const YearSettlements settlements = LoadYearSettlements(*m_session.tdm, m_employee, year, m_balance);
+    // The summary stands on that year's own balance.
+    const QString balance = year == m_shownYear ? m_balance : ReadStoredBalance(*m_session.tdm, m_employee, year).balance;
+    const YearSettlements settlements = LoadYearSettlements(*m_session.tdm, m_employee, year, balance);
+    showYearSettlements(year, settlements);
+    if (ListsAnyPeriod(settlements.rows))
+        showAbsenceList(year);
+}
+
+void PeriodView::showYearSettlements(int year, const YearSettlements &settlements)
+{
     m_yearModel->setRows(settlements.rows, m_employee.settlementKind);
+    if (settlements.rows.isEmpty())
+        m_window.accountSummary()->clear();
+    else
+        m_window.accountSummary()->showSummary(settlements.summary);
+    if (ListsAnyPeriod(settlements.rows)) {
+        m_window.setYearNotice(QString());
+        return;
+    }
+    // At most the carry-over the year before left: nothing to count yet.
+    m_window.setYearNotice(QStringLiteral("Für das Jahr %1 liegen noch keine Daten vor.").arg(year));
+    m_window.setAbsenceListVisible(false);
 }
 
 int PeriodView::yearInField() const
@@ -729,15 +823,16 @@ void PeriodView::stepYearField(int step)
 void PeriodView::loadYearInField()
 {
     RunGuarded(kHandlerCode, [this] {
-        if (m_employee.id)
-            showYearList(yearInField());
+        if (!m_employee.id)
+            return;
+        showYear(yearInField());
     });
 }
 
 void PeriodView::openYearRow(int row)
 {
     RunGuarded(kHandlerCode, [this, row] {
-        if (!m_employee.id || row < 0 || row >= m_yearModel->rowCount())
+        if (!m_employee.id || row < 0 || row >= m_yearModel->rowCount() || !finishEntry())
             return;
         const std::optional<QDate> date = YearListRowDate(m_yearModel->row(row), m_employee.settlementKind);
         if (!date)

@@ -63,6 +63,10 @@ public:
     void showEmployee();
     // Log-off: nothing shown any more.
     void clear();
+    // After the settings or the absence types changed: the grid's colours and
+    // accepted characters, and for a shown employee the balance colours and
+    // the period's totals, follow the session at once.
+    void applySessionValues();
 
     const Period &shownPeriod() const { return m_period; }
     int shownYear() const { return m_shownYear; }
@@ -74,10 +78,18 @@ public:
     // The plan box selection the day computation uses (0 = "Standard").
     int planSelection() const;
 
+    // Before the row or the page is left: the open cell editor's text goes
+    // into the row and a changed row is saved through the day computation.
+    // False when the save was refused (the row stays in editing) or reported
+    // a rule violation; then the person stays where the message is.
+    bool finishEntry();
+
     // The handlers, also reachable without the widgets.
     void showNeighbourPeriod(int step);
     void chooseDay(const QDate &day);
-    void saveRow(int row);
+    // Saves the row in editing; true when it was written without a rule
+    // message (or was not in editing).
+    bool saveRow(int row);
     void closeShownPeriod();
     void reopenShownPeriod();
     void switchWeeklyPlan(int index);
@@ -90,6 +102,8 @@ public:
 
 private:
     void connectWidgets();
+    void applyGridValues();
+    void gridPageChanged(int page);
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
@@ -99,8 +113,9 @@ private:
     void showSettlement();
     void showTotals(const PeriodTotals &totals);
     void recomputeTotals();
-    void showYearList(int year);
-    void showAbsenceList();
+    void showYear(int year);
+    void showYearSettlements(int year, const YearSettlements &settlements);
+    void showAbsenceList(int year);
     void locateDay(const QDate &day);
     void focusEntryGrid();
     void showSaveMessages(const QList<DayMessage> &shown);
@@ -132,4 +147,6 @@ private:
     int m_phase = 0;
     std::optional<SettlementRow> m_settlementRow;
     PeriodSettlementView m_settlement;
+    int m_gridPage = 0;
+    bool m_finishingEntry = false;
 };

@@ -2,6 +2,8 @@
 
 #include "store/settings_file.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 bool SaveWindowLayout(const QWidget &window, SettingsFile &user, int design)
@@ -15,6 +17,13 @@ UserSettings RestoreWindowLayout(QWidget &window, const SettingsFile &user)
 {
     const UserSettings settings = ReadUserSettings(user);
     window.setMinimumSize(kMainWindowMinimumSize);
+    if (!settings.layoutStored) {
+        const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            window.setGeometry(screen->availableGeometry());
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        return settings;
+    }
     window.setGeometry(settings.normalGeometry);
     if (settings.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);

@@ -20,6 +20,8 @@ bool SaveWindowLayout(const QWidget &window, SettingsFile &user, int design);
 
 // Reads the user settings and puts the window where they say: the minimum
 // size, the stored normal geometry and, for "max" = 1, the maximised state
-// (taking effect when the window is shown). Returns what was read, so the
-// caller also has the design.
+// (taking effect when the window is shown). On a first start, with no layout
+// stored, the window fills the screen's free area and is maximised, so that
+// the year page shows whole; the close stores that as any other layout.
+// Returns what was read, so the caller also has the design.
 UserSettings RestoreWindowLayout(QWidget &window, const SettingsFile &user);

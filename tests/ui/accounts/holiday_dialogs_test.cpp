@@ -217,8 +217,9 @@ TEST_F(HolidayDialogsTest, GridsShowBuiltInRowsFirstAndTheAssignmentsOfTheCurren
     EXPECT_EQ(holidays.last(), QStringLiteral("Betriebsausflug"));
     EXPECT_EQ(namesIn(dialog.assignedGrid()).first(), QStringLiteral("Neujahr")); // Baden-Württemberg
 
+    // The holidays of a list stand in the order of their dates, not of their assignment.
     select(dialog.listGrid(), QStringLiteral("Aaa zuerst angelegt"));
-    EXPECT_EQ(namesIn(dialog.assignedGrid()), (QStringList{QStringLiteral("Betriebsausflug"), QStringLiteral("Karfreitag")}));
+    EXPECT_EQ(namesIn(dialog.assignedGrid()), (QStringList{QStringLiteral("Karfreitag"), QStringLiteral("Betriebsausflug")}));
     EXPECT_TRUE(recorded.shown.isEmpty());
     EXPECT_TRUE(newLogRows().isEmpty());
 }

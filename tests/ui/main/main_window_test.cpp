@@ -3,6 +3,7 @@
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
 #include "ui/main/main_window.h"
+#include "ui/common/readable_colours.h"
 #include "ui/main/period_bar.h"
 #include "ui/main/ribbon.h"
 
@@ -247,6 +248,24 @@ TEST_F(MainWindowTest, StartsLoggedOff)
     EXPECT_TRUE(window.actionByName("actionQuit")->isEnabled());
 }
 
+TEST(StatusBarText, NamesTheUserWithoutEmptyPieces)
+{
+    const struct {
+        const char *last;
+        const char *first;
+        const char *expected;
+    } cases[] = {
+        {"Muster", "Erika", "   Angemeldeter Benutzer: Muster, Erika (emuster)"},
+        {"Administrator", "", "   Angemeldeter Benutzer: Administrator (emuster)"},
+        {"", "Erika", "   Angemeldeter Benutzer: Erika (emuster)"},
+        {"Muster", " ", "   Angemeldeter Benutzer: Muster (emuster)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoggedOnUserStatusText(QString::fromUtf8(c.last), QString::fromUtf8(c.first), QStringLiteral("emuster")),
+                  QString::fromUtf8(c.expected))
+            << c.last << "/" << c.first;
+}
+
 TEST_F(MainWindowTest, LogonPanelReturnsEmptyAfterAWorkSession)
 {
     showAt(QSize(1280, 800));
@@ -310,21 +329,49 @@ TEST_F(MainWindowTest, LegendShowsEachOfTheFourteenSlotsInItsOwnPair)
     for (int slot = 1; slot <= AbsenceLegendPanel::SlotCount; ++slot) {
         EXPECT_EQ(legend->nameLabel(slot)->text(), QStringLiteral("Art %1").arg(slot));
         EXPECT_EQ(legend->codeLabel(slot)->text(), QString(QChar('A' + slot)));
+        EXPECT_FALSE(legend->nameLabel(slot)->isHidden());
     }
     EXPECT_EQ(legend->nameLabel(15), nullptr);
+
+    // A slot without a type takes no line; a long name gets the whole width.
+    legend->setAbsenceType(9, QString(), QString());
+    EXPECT_TRUE(legend->nameLabel(9)->isHidden());
+    EXPECT_TRUE(legend->codeLabel(9)->isHidden());
+    legend->setAbsenceType(5, QStringLiteral("Schule/Fortbildung"), QStringLiteral("S"));
+    window.resize(1280, 800);
+    window.showWorkArea();
+    window.show();
+    QApplication::processEvents();
+    const QLabel *longName = legend->nameLabel(5);
+    EXPECT_GE(longName->width(), longName->fontMetrics().horizontalAdvance(longName->text()));
+}
+
+// A red that stands out on the panel: a red hue, readable on the panel's background.
+bool IsReadableRed(const QColor &colour, const QColor &background)
+{
+    const int hue = colour.toHsv().hsvHue();
+    return (hue <= 10 || hue >= 350) && colour.toHsv().hsvSaturation() > 80 &&
+           ContrastRatio(colour, background) >= kReadableContrast;
 }
 
 TEST_F(MainWindowTest, NegativeTotalsAreRedOthersTakeTheCaptionColour)
 {
     PeriodTotalsPanel *totals = window.periodTotals();
-    const QColor captionColour = totals->palette().color(QPalette::WindowText);
+    const QColor background = QApplication::palette().color(QPalette::Base);
+    const QLabel *caption = nullptr;
+    for (const QLabel *label : totals->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Differenz:"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
     totals->setDifference("-03.00", true);
-    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(IsReadableRed(totals->differenceLabel()->palette().color(QPalette::WindowText), background))
+        << totals->differenceLabel()->palette().color(QPalette::WindowText).name().toStdString();
     totals->setDifference("01.30", false);
     EXPECT_EQ(totals->difference(), "01.30");
-    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText), captionColour);
+    EXPECT_EQ(totals->differenceLabel()->palette().color(QPalette::WindowText),
+              caption->palette().color(QPalette::WindowText));
     totals->setTransferredTime("-00.15", true);
-    EXPECT_EQ(totals->transferredTimeLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(IsReadableRed(totals->transferredTimeLabel()->palette().color(QPalette::WindowText), background));
 }
 
 // --- data area pages ------------------------------------------------------------------
@@ -389,8 +436,11 @@ TEST_F(MainWindowTest, CtrlHomeOnThePeriodPageShowsTheOlderGroupOverview)
     EXPECT_EQ(home->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Home));
     home->trigger();
     EXPECT_EQ(window.currentGridPage(), MainWindow::OlderGroupOverviewPage);
+    // Its hidden tab is drawn captionless while the page is shown.
+    EXPECT_TRUE(window.gridPages()->tabText(MainWindow::OlderGroupOverviewPage).isEmpty());
     window.actionByName("actionNextGridPage")->trigger();
     EXPECT_EQ(window.currentGridPage(), MainWindow::PeriodPage);
+    EXPECT_EQ(window.gridPages()->tabText(MainWindow::OlderGroupOverviewPage), QStringLiteral("&Gruppenübersicht"));
 }
 
 TEST_F(MainWindowTest, KeysNeverOpenAPageWhoseTabIsHidden)
@@ -509,6 +559,25 @@ TEST(EntryGridColumns, ArrowKeysPassOverSumColumns)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ColumnAfterArrow(c.from, c.direction), c.to) << c.from;
+}
+
+TEST(EntryGridColumns, TabVisitsOnlyTheTimeColumnsAndWrapsToTheNextRow)
+{
+    struct Case {
+        EntryGridCell from;
+        TabDirection direction;
+        EntryGridCell to;
+    };
+    constexpr auto F = TabDirection::Forward;
+    constexpr auto B = TabDirection::Backward;
+    const Case cases[] = {
+        {{0, 3}, F, {0, 4}},  {{0, 4}, F, {0, 6}},  {{0, 7}, F, {0, 9}},  {{0, 10}, F, {1, 3}},
+        {{2, 1}, F, {2, 3}},  {{2, 5}, F, {2, 6}},  {{2, 12}, F, {3, 3}}, {{6, 10}, F, {6, 10}},
+        {{1, 3}, B, {0, 10}}, {{1, 6}, B, {1, 4}},  {{1, 9}, B, {1, 7}},  {{1, 13}, B, {1, 10}},
+        {{0, 3}, B, {0, 3}},  {{0, 1}, B, {0, 1}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CellAfterTab(c.from, c.direction, 7), c.to) << c.from.row << "/" << c.from.column;
 }
 
 TEST(EntryGridColumns, ClickOnASumColumnLandsLeftOfIt)

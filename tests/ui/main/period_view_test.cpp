@@ -4,7 +4,9 @@
 #include "ui/main/entry_grid_delegate.h"
 #include "ui/main/entry_grid_model.h"
 #include "ui/main/entry_grid_view.h"
+#include "ui/main/designs.h"
 #include "ui/main/error_panel.h"
+#include "ui/common/readable_colours.h"
 #include "ui/main/info_panels.h"
 #include "shell/logon_service.h"
 #include "ui/main/main_window.h"
@@ -23,12 +25,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -462,6 +470,145 @@ TEST(AbsenceListLines, VacationFiguresFirstThenListedTypesWithTheirCounts)
     EXPECT_EQ(AbsenceListLines(counted, types), expected);
 }
 
+// Tab and Shift+Tab out of a cell being typed move between the time
+// columns only; what was typed is kept in every cell passed.
+TEST_F(PeriodViewTest, TabTypesTheDayAcrossTheTimeColumnsAndNeverIntoASum)
+{
+    logOn();
+    auto press = [this](int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *target = editor() && editor()->isVisible() ? static_cast<QWidget *>(editor()) : &grid();
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            press(c.unicode(), QString(c));
+    };
+    grid().setFocus();
+    grid().setCurrentIndex(model().index(0, kVvon));
+
+    const struct {
+        const char *typed;
+        int column;
+    } steps[] = {{"8", kVvon}, {"12", kVbis}, {"12,3", kNvon}, {"16,3", kNbis}, {"", 9}, {"", 10}};
+    for (const auto &step : steps) {
+        EXPECT_EQ(grid().currentIndex(), model().index(0, step.column)) << step.typed;
+        type(QString::fromLatin1(step.typed));
+        press(Qt::Key_Tab);
+    }
+    // From the last time column Tab goes on to the next day, which saves Monday.
+    EXPECT_EQ(grid().currentIndex(), model().index(1, kVvon));
+    EXPECT_EQ(cell(0, kVges), QStringLiteral("04.00"));
+    EXPECT_EQ(cell(0, kTges), QStringLiteral("08.00"));
+
+    const int backwards[] = {10, 9, 7, 6, 4, 3};
+    grid().setCurrentIndex(model().index(1, kVvon));
+    press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    for (const int column : backwards) {
+        EXPECT_EQ(grid().currentIndex(), model().index(0, column));
+        press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    }
+    EXPECT_EQ(cell(0, kVvon), QStringLiteral("08.00"));
+    EXPECT_EQ(cell(0, kNbis), QStringLiteral("16.30"));
+}
+
+// ------------------------------------------------------------- designs
+
+// The contrast a widget's text shows when rendered in the window: the most
+// frequent colour of the area is its background, the text is the colour
+// that stands out most from it among those covering a few pixels.
+double RenderedContrast(MainWindow &window, const QRect &area)
+{
+    const QImage image = window.grab(area).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(background, most) = std::pair(it.key(), it.value());
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() >= 3)
+            best = std::max(best, ContrastRatio(QColor(it.key()), QColor(background)));
+    return best;
+}
+
+QRect AreaInWindow(MainWindow &window, const QWidget &widget)
+{
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+class DesignReadabilityTest : public PeriodViewTest
+{
+protected:
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(QPalette());
+    }
+};
+
+// Every design keeps the key texts of a filled week readable (WCAG contrast
+// of at least 4.5 as rendered): names, legend, totals with a negative
+// difference, period name and dates, panel captions, the cells of the grid
+// and the status bar. Switching back keeps the red of the difference.
+TEST_F(DesignReadabilityTest, EveryDesignKeepsTheKeyTextsOfAFilledWeekReadable)
+{
+    logOn();
+    for (int slot = 1; slot <= AbsenceTypes::kSlotCount; ++slot)
+        window.absenceLegend()->setAbsenceType(slot, session.absenceTypes.slot(slot).name,
+                                               session.absenceTypes.slot(slot).code);
+    window.setStatusUser(QStringLiteral("   Angemeldeter Benutzer: Administrator (admin)"));
+    for (int row = 0; row < 4; ++row)
+        typeDay(row, true);
+    typeDay(4, false);
+    grid().setCurrentIndex(model().index(6, kVvon));
+    ASSERT_EQ(window.periodTotals()->difference(), QStringLiteral("-04.00"));
+
+    auto widget = [this](const char *name) {
+        QWidget *found = window.findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    auto cellArea = [this](int row, int column) {
+        const QRect cell = grid().visualRect(model().index(row, column));
+        return QRect(grid().viewport()->mapTo(&window, cell.topLeft()), cell.size());
+    };
+    for (const Design &design : DesignsInMenuOrder()) {
+        setMyStyle(*qApp, design.number);
+        window.applyDesignColours();
+        QApplication::processEvents();
+        const QList<QPair<const char *, QRect>> areas = {
+            {"last name", AreaInWindow(window, *widget("LBLNachname"))},
+            {"legend name", AreaInWindow(window, *widget("LegendName1"))},
+            {"legend code", AreaInWindow(window, *widget("LegendCode1"))},
+            {"panel caption", AreaInWindow(window, *window.generalPanel()->findChild<QLabel *>("PanelCaption"))},
+            {"actual time", AreaInWindow(window, *widget("LBLIstZeit"))},
+            {"negative difference", AreaInWindow(window, *widget("LBLDifferenz"))},
+            {"period name", AreaInWindow(window, *widget("GB_Zeitraum"))},
+            {"first day", AreaInWindow(window, *widget("GB_DatumVon"))},
+            {"typed time", cellArea(0, kVvon)},
+            {"day sum", cellArea(0, kTges)},
+            {"status bar", AreaInWindow(window, *window.statusField(0))},
+        };
+        for (const auto &[what, area] : areas)
+            EXPECT_GE(RenderedContrast(window, area), kReadableContrast) << what << " in " << design.caption;
+        SaveScreenshot(window, QStringLiteral("design_%1.png").arg(design.number, 2, 10, QLatin1Char('0')));
+    }
+
+    // Back to the default after a dark design: the difference is red again.
+    setMyStyle(*qApp, 16);
+    window.applyDesignColours();
+    setMyStyle(*qApp, kDefaultDesign);
+    window.applyDesignColours();
+    const QColor difference = window.periodTotals()->differenceLabel()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(difference, NegativeTextOn(QApplication::palette().color(QPalette::Base))) << difference.name().toStdString();
+}
+
 // ----------------------------------------------------------- end to end
 
 class PeriodViewEndToEndTest : public PeriodViewFixture, public ::testing::TestWithParam<TestEngine>
@@ -507,6 +654,8 @@ TEST_P(PeriodViewEndToEndTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_TRUE(timeEntries.last().startsWith(QStringLiteral("Zeitraum \"KW: 12\" wurde abgeschlossen.")))
         << timeEntries.last().toStdString();
     EXPECT_TRUE(bar().reopenPeriodButton()->isVisible());
+    EXPECT_TRUE(bar().closedMarker()->isVisible());
+    EXPECT_FALSE(bar().closePeriodButton()->isEnabled()) << "a closed week is not closed twice";
     EXPECT_EQ(window.periodTotals()->transferredTime(), QStringLiteral("-04.00"));
     EXPECT_EQ(window.generalPanel()->balance(), QStringLiteral("-04.00"));
 
@@ -518,6 +667,12 @@ TEST_P(PeriodViewEndToEndTest, TypeAWeekCloseItAndFindTheBalanceOnTheYearPage)
     EXPECT_EQ(view->yearModel()->cellText(week12, YearEnteredTimeColumn), QStringLiteral("36.00"));
     EXPECT_EQ(view->yearModel()->cellText(week12, YearDeviationColumn), QStringLiteral("-04.00"));
     EXPECT_EQ(view->yearModel()->cellText(week12, YearBalanceColumn), QStringLiteral("-04.00"));
+    // At 1280 x 800 every column is readable without scrolling sideways.
+    QTableView *yearGrid = window.yearGrid();
+    EXPECT_EQ(yearGrid->horizontalScrollBar()->maximum(), 0);
+    for (int column = 0; column < YearGridColumnCount; ++column)
+        EXPECT_GE(yearGrid->columnWidth(column), yearGrid->fontMetrics().horizontalAdvance(QStringLiteral("-888.88")))
+            << YearGridCaption(column).toStdString();
     SaveScreenshot(window, QStringLiteral("year_page_") + QString::fromStdString(TestEngineName(GetParam())) +
                                QStringLiteral(".png"));
 
@@ -551,6 +706,76 @@ TEST_F(PeriodViewTest, YearButtonsChangeTheFieldAndRefreshListsThatYear)
     window.refreshYearButton()->click();
     EXPECT_EQ(window.yearField()->text(), QStringLiteral("2026"));
     EXPECT_GT(view->yearModel()->rowCount(), 0);
+}
+
+// The figure of one line of the "Abwesenheiten" list; empty when no line has the caption.
+QString AbsenceFigure(const MainWindow &window, const QString &caption)
+{
+    const QTableWidget *list = window.absenceList();
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->item(row, 0) && list->item(row, 0)->text() == caption)
+            return list->item(row, 1)->text();
+    return {};
+}
+
+// The year page shows the chosen year: its rows, its absence figures and its
+// account summary; a year without data says so.
+TEST_F(PeriodViewTest, AnotherYearShowsItsOwnRowsAbsencesAndSummaryOrSaysItHasNoData)
+{
+    logOn();
+    for (int row = 0; row < 4; ++row)
+        typeDay(row, true);
+    bar().closePeriodButton()->click();
+    ASSERT_EQ(window.generalPanel()->balance(), QStringLiteral("-08.00"));
+    // A day of vacation in June 2025 (the year is created on the way).
+    view->chooseDay(QDate(2025, 6, 2));
+    ASSERT_EQ(bar().periodName(), QStringLiteral("KW: 23"));
+    typeAndEnter(0, kVvon, QStringLiteral("u"));
+    ASSERT_EQ(cell(0, kTges), QStringLiteral("08.00"));
+    view->chooseDay(QDate(2026, 3, 18));
+
+    window.showGridPage(MainWindow::YearPage);
+    AccountSummaryPanel &summary = *window.accountSummary();
+    EXPECT_EQ(window.yearField()->text(), QStringLiteral("2026"));
+    EXPECT_TRUE(window.yearNotice().isEmpty());
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_EQ(summary.carryOverCaption()->text(), QStringLiteral("Übertrag:"));
+    EXPECT_EQ(summary.carryOver()->text(), QString()) << "2025 was never closed: its carry-over row is empty";
+    EXPECT_EQ(summary.yearResult()->text(), QStringLiteral("-08.00"));
+    EXPECT_TRUE(IsShownNegative(summary.yearResult()));
+    EXPECT_EQ(summary.paidOut()->text(), QStringLiteral("00.00"));
+    EXPECT_EQ(summary.balance()->text(), QStringLiteral("-08.00"));
+    EXPECT_TRUE(IsShownNegative(summary.balance()));
+    EXPECT_TRUE(window.isAbsenceListVisible());
+    EXPECT_EQ(AbsenceFigure(window, QStringLiteral("gen. Urlaub:")), QStringLiteral("0"));
+    EXPECT_EQ(view->yearModel()->cellText(yearGridRowOfWeek(12), YearBalanceColumn), QStringLiteral("-08.00"));
+
+    window.previousYearButton()->click();
+    window.refreshYearButton()->click();
+    EXPECT_TRUE(window.yearNotice().isEmpty());
+    EXPECT_GE(yearGridRowOfWeek(23), 0);
+    EXPECT_EQ(view->yearModel()->cellText(yearGridRowOfWeek(12), YearBalanceColumn), QString()) << "2025 is open";
+    EXPECT_EQ(AbsenceFigure(window, QStringLiteral("gen. Urlaub:")), QStringLiteral("1"));
+    EXPECT_EQ(summary.balance()->text(), QStringLiteral("00.00")) << "2025's own balance, not 2026's";
+    EXPECT_FALSE(IsShownNegative(summary.balance()));
+
+    window.nextYearButton()->click();
+    window.nextYearButton()->click();
+    window.refreshYearButton()->click();
+    EXPECT_EQ(window.yearField()->text(), QStringLiteral("2027"));
+    EXPECT_EQ(window.yearNotice(), QStringLiteral("Für das Jahr 2027 liegen noch keine Daten vor."));
+    EXPECT_FALSE(window.isAbsenceListVisible());
+    // Closing in 2026 carried the balance into 2027's carry-over row, the only row there.
+    ASSERT_EQ(view->yearModel()->rowCount(), 1);
+    EXPECT_EQ(view->yearModel()->cellText(0, YearWeekColumn), QStringLiteral("Übertrag"));
+    EXPECT_EQ(summary.carryOver()->text(), QStringLiteral("-08.00"));
+
+    window.nextYearButton()->click();
+    window.refreshYearButton()->click();
+    EXPECT_EQ(view->yearModel()->rowCount(), 0);
+    EXPECT_EQ(window.yearNotice(), QStringLiteral("Für das Jahr 2028 liegen noch keine Daten vor."));
+    EXPECT_TRUE(summary.balance()->text().isEmpty());
+    SaveScreenshot(window, QStringLiteral("year_without_data.png"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,13 +29,44 @@ protected:
     QMainWindow window;
 };
 
-TEST_F(WindowLayoutTest, EmptySettingsGiveTheDefaultsAndTheMinimumSize)
+// A first start: nothing stored. The window fills the screen and is
+// maximised; the defaults stand for everything else.
+TEST_F(WindowLayoutTest, FirstStartFillsTheScreenWithTheDefaultDesignAndTheMinimumSize)
 {
     const SettingsFile user(path());
     const UserSettings settings = RestoreWindowLayout(window, user);
     EXPECT_EQ(settings.design, 15);
-    EXPECT_EQ(window.geometry(), QRect(20, 20, 965, 610));
+    EXPECT_FALSE(settings.layoutStored);
     EXPECT_EQ(window.minimumSize(), QSize(900, 565));
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.geometry(), QRect(screen.topLeft(), screen.size().expandedTo(QSize(900, 565))));
+
+    // Closed that way, the next start opens maximised again.
+    window.show();
+    QApplication::processEvents();
+    SettingsFile written(path());
+    ASSERT_TRUE(SaveWindowLayout(window, written, 15));
+    QMainWindow restarted;
+    const UserSettings again = RestoreWindowLayout(restarted, SettingsFile(path()));
+    EXPECT_TRUE(again.layoutStored);
+    EXPECT_TRUE(restarted.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(WindowLayoutTest, OnlyADesignStoredIsStillAFirstStartOfTheWindow)
+{
+    writeFile("[General]\nDesign=3\n");
+    const UserSettings settings = RestoreWindowLayout(window, SettingsFile(path()));
+    EXPECT_EQ(settings.design, 3);
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(WindowLayoutTest, AStoredNormalLayoutIsNotMaximised)
+{
+    writeFile("[General]\nMAX=0\n");
+    const UserSettings settings = RestoreWindowLayout(window, SettingsFile(path()));
+    EXPECT_TRUE(settings.layoutStored);
+    EXPECT_EQ(window.geometry(), QRect(20, 20, 965, 610));
     EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
 }
 

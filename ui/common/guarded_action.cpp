@@ -1,0 +1,21 @@
+#include "ui/common/guarded_action.h"
+
+#include "core/app_error.h"
+#include "core/user_messages.h"
+#include "session/permissions.h"
+#include "ui/common/app_exception.h"
+
+bool RunAction(const char *locationCode, const QString &failureText, const std::function<void()> &body)
+{
+    bool done = false;
+    RunGuarded(locationCode, [&] {
+        try {
+            done = RunUnlessRefused(body);
+        } catch (const AppError &error) {
+            if (error.kind() == AppError::Kind::Database)
+                messages().error(QStringLiteral("Fehler:"), failureText + QStringLiteral("\r\n") + error.message());
+            throw;
+        }
+    });
+    return done;
+}
