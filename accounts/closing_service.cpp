@@ -7,28 +7,6 @@
 
 namespace {
 
-// One transaction on the settlement rows' connection and one on the main
-// database, committed in that order; both roll back when left uncommitted.
-class AccountTransaction
-{
-public:
-    AccountTransaction(TDM &tdm, const EmployeeData &employee)
-        : m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
-          m_main(ConnectionFor(tdm, employee, EmployeeTable::YearData))
-    {
-    }
-
-    void commit()
-    {
-        m_settlements.commit();
-        m_main.commit();
-    }
-
-private:
-    TransactionGuard m_settlements;
-    TransactionGuard m_main;
-};
-
 // How the employee record to update is found: `RecalcAccount` by id, the
 // shown account by logon name.
 enum class EmployeeKey { Id, LogonName };
@@ -158,16 +136,45 @@ PeriodClosingResult ChangePeriod(TDM &tdm, const PeriodClosingRequest &request, 
 
 } // namespace
 
-AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
+AccountTransaction::AccountTransaction(TDM &tdm, const EmployeeData &employee)
+    : m_settlements(ConnectionFor(tdm, employee, EmployeeTable::Settlements)),
+      m_main(ConnectionFor(tdm, employee, EmployeeTable::YearData))
+{
+}
+
+void AccountTransaction::commit()
+{
+    m_settlements.commit();
+    m_main.commit();
+}
+
+AccountRecalculation RecalcAccountWithin(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
 {
     const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
     tdm.openEmployeeData(employee.userid);
     const EmployeeData data = tdm.employeeData(employeeId);
-    AccountTransaction transaction(tdm, data);
     const AccountRecalculation recalculation = ComputeRecalculation(tdm, data, employee, year, thresholds);
     WriteRecalculation(tdm, data, employee, EmployeeKey::Id, recalculation);
+    return recalculation;
+}
+
+AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds)
+{
+    const AccountEmployee employee = ReadAccountEmployee(tdm, employeeId);
+    tdm.openEmployeeData(employee.userid);
+    AccountTransaction transaction(tdm, tdm.employeeData(employeeId));
+    const AccountRecalculation recalculation = RecalcAccountWithin(tdm, employeeId, year, thresholds);
     transaction.commit();
     return recalculation;
+}
+
+std::optional<ShownAccountRecalculation> RecalcShownAccountWithin(TDM &tdm, const AccountEmployee &employee, int year,
+                                                                  const AccountSettings &settings)
+{
+    if (!RecalculatesShownYear(year, employee.Eintrittsdatum))
+        return std::nullopt;
+    tdm.openEmployeeData(employee.userid);
+    return RecalcShownWithin(tdm, tdm.employeeData(employee.id), employee, year, settings);
 }
 
 std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const AccountEmployee &employee, int year,

@@ -4,6 +4,7 @@
 #include "accounts/account_row_store.h"
 #include "accounts/periods.h"
 #include "accounts/year_service.h"
+#include "store/sql_connection.h"
 
 #include <optional>
 
@@ -15,6 +16,21 @@ class TDM;
 // main database; the settlement rows are committed first, so that a failure
 // afterwards leaves only derived values behind that the next recalculation
 // writes again.
+
+// One transaction on the connection of the employee's settlement rows and one
+// on the main database, committed in that order; both roll back when left
+// uncommitted. In kind 0 the data connection must be open on the employee's
+// file before.
+class AccountTransaction
+{
+public:
+    AccountTransaction(TDM &tdm, const EmployeeData &employee);
+    void commit();
+
+private:
+    TransactionGuard m_settlements;
+    TransactionGuard m_main;
+};
 
 // Settings the recalculation of the shown account reads.
 struct AccountSettings {
@@ -34,12 +50,17 @@ struct ShownAccountRecalculation {
 // record (`Gesamt`, `Phase`, `Uebertrag`), `Benutzer.KStand` and `Phase`,
 // and the next year's year row with the carry-over.
 AccountRecalculation RecalcAccount(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds);
+// The same inside the caller's AccountTransaction.
+AccountRecalculation RecalcAccountWithin(TDM &tdm, int employeeId, int year, const PhaseThresholds &thresholds);
 
 // The same for the shown employee and year, followed by counting the
 // absences of the year; nothing happens for a year before the employee's
 // entry year (none returned).
 std::optional<ShownAccountRecalculation> RecalcShownAccount(TDM &tdm, const AccountEmployee &employee, int year,
                                                             const AccountSettings &settings);
+// The same inside the caller's AccountTransaction.
+std::optional<ShownAccountRecalculation> RecalcShownAccountWithin(TDM &tdm, const AccountEmployee &employee, int year,
+                                                                  const AccountSettings &settings);
 
 // Closing or reopening the shown period.
 struct PeriodClosingRequest {

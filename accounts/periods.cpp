@@ -199,14 +199,19 @@ HoursMinutes RoundToQuarterHour(HoursMinutes time)
     return {time.hours + 1, 0};
 }
 
+QString DaySumText(double sum, bool roundToQuarterHour)
+{
+    HoursMinutes time = SplitDaySum(sum);
+    if (roundToQuarterHour)
+        time = RoundToQuarterHour(time);
+    return ActualTimeText(time);
+}
+
 PeriodTotals ComputePeriodTotals(const QList<DayRow> &periodRows, const QString &targetTime,
                                  bool roundToQuarterHour, const QString &recordedDeviation)
 {
-    HoursMinutes actual = SplitDaySum(SumOfDayTotals(periodRows));
-    if (roundToQuarterHour)
-        actual = RoundToQuarterHour(actual);
     PeriodTotals totals;
-    totals.actual = ActualTimeText(actual);
+    totals.actual = DaySumText(SumOfDayTotals(periodRows), roundToQuarterHour);
     totals.difference = MinutesToTime(TimeToMinutes(totals.actual) - TimeToMinutes(targetTime));
     totals.differenceNegative = IsNegativeText(totals.difference);
     totals.changedAfterClosing = ChangedAfterClosing(recordedDeviation, totals.difference);

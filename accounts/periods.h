@@ -91,6 +91,11 @@ struct HoursMinutes {
 // 38–52 → 45, 53–59 → 0 of the next hour.
 HoursMinutes RoundToQuarterHour(HoursMinutes time);
 
+// Text of a date-time sum of day totals: whole days count 24 hours, the
+// time of day is taken to the minute (seconds dropped), optionally rounded to
+// the quarter hour, written as hours with at least two digits, ".", minutes.
+QString DaySumText(double sum, bool roundToQuarterHour);
+
 // Actual time, difference and changed-after-closing marker of a period.
 struct PeriodTotals {
     QString actual;      // LBLIstZeit

@@ -121,6 +121,20 @@ void AppendSettlementRows(SqlConnection &connection, const EmployeeData &employe
     connection.execBatch(employee.insertMany(EmployeeTable::Settlements, values));
 }
 
+// The day, event, year and period rows of a layout, appended on one connection.
+void AppendYearRows(SqlConnection &connection, const EmployeeData &employee, const YearLayout &rows, int year,
+                    const YearProgress &progress);
+
+YearWriteResult WrittenYear(const YearLayout &full, const YearLayout &written)
+{
+    YearWriteResult result;
+    result.written = true;
+    result.audit = full.audit;
+    result.dayRowsAppended = int(written.dayRows.size());
+    result.settlementRowsAppended = int(written.periodRows.size());
+    return result;
+}
+
 // A year row written before the year existed holds the carry-over; it is kept.
 void InsertYearRowWhenMissing(SqlConnection &connection, const EmployeeData &employee, const SettlementRow &yearRow)
 {
@@ -128,6 +142,14 @@ void InsertYearRowWhenMissing(SqlConnection &connection, const EmployeeData &emp
         return;
     const BoundQuery insert = employee.insert(EmployeeTable::Settlements, SettlementRowValues(yearRow));
     connection.exec(insert.sql, insert.values);
+}
+
+void AppendYearRows(SqlConnection &connection, const EmployeeData &employee, const YearLayout &rows, int year,
+                    const YearProgress &progress)
+{
+    AppendDayRows(connection, employee, rows.dayRows, IsoWeeksInYear(year), progress);
+    InsertYearRowWhenMissing(connection, employee, rows.yearRow);
+    AppendSettlementRows(connection, employee, rows.periodRows);
 }
 
 // Puts the year record's entitlement back as it was before a creation whose
@@ -182,17 +204,9 @@ YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMod
     if (mode == YearWriteMode::Create && missing.dayRows.isEmpty() && missing.periodRows.isEmpty())
         return {};
 
-    AppendDayRows(dataCon, employee, missing.dayRows, IsoWeeksInYear(input.year), progress);
-    InsertYearRowWhenMissing(dataCon, employee, missing.yearRow);
-    AppendSettlementRows(dataCon, employee, missing.periodRows);
+    AppendYearRows(dataCon, employee, missing, input.year, progress);
     WriteEntitlementThenCommit(tdm, employee, missing, serialised);
-
-    YearWriteResult result;
-    result.written = true;
-    result.audit = full.audit;
-    result.dayRowsAppended = int(missing.dayRows.size());
-    result.settlementRowsAppended = int(missing.periodRows.size());
-    return result;
+    return WrittenYear(full, missing);
 }
 
 } // namespace
@@ -200,6 +214,16 @@ YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMod
 YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress)
 {
     return WriteYear(tdm, input, YearWriteMode::Create, progress);
+}
+
+YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const YearCreationInput &input,
+                                        const YearProgress &progress)
+{
+    const YearLayout full = LayOutYear(input, HolidayDatesOfList(LoadHolidayCatalogue(tdm.verwcon()), input.holidayListId));
+    const EmployeeData employee = tdm.employeeData(input.employeeId);
+    AppendYearRows(rows, employee, full, input.year, progress);
+    WriteYearRecord(tdm.verwcon(), employee, input.year, YearRecordColumns(full.yearRecord, {QStringLiteral("UAnspruch")}));
+    return WrittenYear(full, full);
 }
 
 YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress)

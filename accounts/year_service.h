@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class SqlConnection;
 class TDM;
 
 // Creating and repairing an employee's account year, and the vacation and
@@ -32,6 +33,14 @@ struct YearWriteResult {
 // (`written` false). A year that is partly there gets only its missing rows.
 // All or nothing: on any failure no row of the creation remains.
 YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {});
+
+// Creates the whole year of an employee being created, inside the caller's
+// transactions: the rows on `rows` (the employee's file in kind 0, the
+// database of the shared or per-employee tables otherwise) and the year
+// record's entitlement on verwcon. Nothing is locked or committed here: the
+// employee is not visible to anybody else yet.
+YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const YearCreationInput &input,
+                                        const YearProgress &progress = {});
 
 // Appends the rows of the year that do not exist, writes the year row when
 // missing and `UAnspruch` of the year record; always written, with the same

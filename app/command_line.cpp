@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/report_command_line.h"
 #include "accounts/demo_data.h"
 #include "staff/absence_type_loader.h"
 #include "session/audit_log.h"
@@ -42,15 +43,18 @@ int createDatabase(const QString &folder)
     return 0;
 }
 
+constexpr int kMostDemoEmployees = 10000;
+
 // Fills the configured database with demonstration employees and a year of
-// entries, written by the administrator (id 1).
+// entries, written by the administrator (id 1). Running it again after an
+// interruption completes the series.
 int fillDemoData(const QString &countText)
 {
     QTextStream err(stderr);
     bool ok = false;
     const int count = countText.toInt(&ok);
-    if (!ok || count < 1 || count > 1000) {
-        err << "Bitte eine Anzahl Mitarbeiter von 1 bis 1000 angeben.\n";
+    if (!ok || count < 1 || count > kMostDemoEmployees) {
+        err << "Bitte eine Anzahl Mitarbeiter von 1 bis " << kMostDemoEmployees << " angeben.\n";
         return 2;
     }
     try {
@@ -71,12 +75,23 @@ int fillDemoData(const QString &countText)
         request.settings.thresholds = {settings.yellowFromMinutes, settings.redFromMinutes};
         request.settings.absenceTypes = LoadAbsenceTypes(tdm.verwcon());
         request.settings.maximumVacationCarryOver = settings.umaxueber;
-        request.audit = [&session](int employeeId, const AuditLines &lines) {
-            WriteLogEntry(session, static_cast<AuditLogType>(lines.logType), lines.lines, {employeeId, QString()});
+        request.audit = [&session, &tdm](const QList<DemoAudit> &audits) {
+            const AuditPerson acting{session.user.id, session.user.fullName()};
+            QList<AuditEntry> entries;
+            for (const DemoAudit &audit : audits)
+                entries.append(MakeAuditEntry(static_cast<AuditLogType>(audit.lines.logType), acting, audit.lines.lines,
+                                              {audit.employeeId, QString()}));
+            WriteLogEntries(tdm.verwcon(), entries, session.now());
+        };
+        request.progress = [&err](int done, int total) {
+            err << "\r" << done << " von " << total << " Mitarbeitern" << (done == total ? "\n" : "") << Qt::flush;
         };
         const DemoDataSummary summary = FillDemoData(tdm, request);
-        QTextStream(stdout) << summary.employeeIds.size() << " Mitarbeiter mit " << summary.dayRowsFilled
-                            << " Tageseinträgen angelegt.\n";
+        QTextStream out(stdout);
+        out << summary.employeeIds.size() << " Mitarbeiter mit " << summary.dayRowsFilled << " Tageseinträgen angelegt";
+        if (summary.resumed > 0)
+            out << ", " << summary.resumed << " waren schon vorhanden";
+        out << ".\n";
     } catch (const AppError &e) {
         err << e.message() << '\n';
         return 1;
@@ -88,6 +103,8 @@ int fillDemoData(const QString &countText)
 
 std::optional<int> RunCommandLineAction(const QStringList &arguments)
 {
+    if (arguments.contains(QStringLiteral("--report")))
+        return WriteReportFromCommandLine(arguments);
     const qsizetype demo = arguments.indexOf(QStringLiteral("--demo-data"));
     if (demo >= 0)
         return fillDemoData(arguments.value(demo + 1));

@@ -10,5 +10,7 @@
 //   velkor --demo-data <n>
 //     fills the configured database with n demonstration employees and this
 //     year's entries up to yesterday (they get no password).
+//   velkor --report <Bericht> --user <Anmeldename> … --output <Datei.pdf>
+//     writes a printed report as PDF (app/report_command_line.h).
 // Returns the exit code when the arguments named such an action.
 std::optional<int> RunCommandLineAction(const QStringList &arguments);

@@ -1,4 +1,5 @@
 #include "app/main_controller.h"
+#include "app/staff_dialogs.h"
 
 #include "ui/common/app_exception.h"
 #include "shell/autostart.h"
@@ -6,6 +7,8 @@
 #include "ui/main/entry_grid_view.h"
 #include "shell/directory_logon.h"
 #include "ui/main/event_filter.h"
+#include "ui/main/group_overview_view.h"
+#include "ui/main/view_output.h"
 #include "ui/common/help.h"
 #include "ui/accounts/holiday_dialogs.h"
 #include "ui/main/idle_logoff.h"
@@ -85,13 +88,6 @@ int RibbonPageOf(PermissionPage page)
     }
 }
 
-// The commands whose dialogs this version does not have yet.
-constexpr Command kCommandsNotYetAvailable[] = {
-    Command::ShowEmployee,   Command::EmployeePassword, Command::NewEmployee,        Command::ChangeEmployeeData,
-    Command::RecordCarryOver, Command::ManagePaidOvertime, Command::RepairYearData, Command::DeleteEmployee,
-    Command::LockEmployee,   Command::UnlockEmployee,   Command::CreateGroup,        Command::EditGroups,
-    Command::DeleteGroups,   Command::Print,            Command::PrintView,          Command::Export,
-};
 
 } // namespace
 
@@ -109,11 +105,26 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
                                 [this] { return m_session.now(); },
                                 [] { return QSysInfo::machineHostName().left(15); }});
     m_periodView = std::make_unique<PeriodView>(m_window, m_session, m_permissions);
-    QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
-    m_adminConsole = new AdminConsolePage(m_session, m_permissions, ReadConsoleTruthColumns(m_environment.confFolder),
-                                          administration);
-    administration->layout()->addWidget(m_adminConsole);
+    m_groupOverview = std::make_unique<GroupOverviewView>(m_window, m_session, m_permissions, *m_periodView);
+    m_viewOutput =
+        std::make_unique<ViewOutput>(m_window, m_session, m_permissions, *m_periodView, *m_groupOverview);
+    // The console is built when its page is first shown, not at every start.
+    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == MainWindow::AdministrationPage)
+            adminConsole();
+    });
     connectCommands();
+}
+
+AdminConsolePage *MainController::adminConsole()
+{
+    if (!m_adminConsole) {
+        QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
+        m_adminConsole = new AdminConsolePage(m_session, m_permissions,
+                                              ReadConsoleTruthColumns(m_environment.confFolder), administration);
+        administration->layout()->addWidget(m_adminConsole);
+    }
+    return m_adminConsole;
 }
 
 MainController::~MainController()
@@ -145,6 +156,7 @@ void MainController::firstShow()
         m_idle->setMinutes(m_session.settings.autologoff);
         m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
         showAbsenceTypes();
+        m_groupOverview->rebuildColumns();
         m_window.showLogonPanel();
         m_window.raise();
         m_window.activateWindow();
@@ -196,6 +208,8 @@ void MainController::logOn()
         applyPermissions();
         m_window.setStatusUser(
             LoggedOnUserStatusText(m_session.user.nachname, m_session.user.vorname, m_session.user.userid));
+        m_groupOverview->rebuildColumns();
+        m_groupOverview->setGroupChoices(outcome.groupChoices);
         m_periodView->showEmployee();
         if (outcome.passwordExpired && !changeExpiredPassword()) {
             m_window.close();
@@ -227,6 +241,7 @@ void MainController::logOff()
             m_logon->logOff();
         m_permissions = Permissions();
         m_periodView->clear();
+        m_groupOverview->clear();
         m_window.showLogonPanel();
     });
 }
@@ -348,8 +363,8 @@ void MainController::connectCommands()
         }
         m_rightsList->execList();
     });
-    for (const Command command : kCommandsNotYetAvailable)
-        connectCommand(command, "001000000", [this] { notYetAvailable(); });
+    connectStaffCommands();
+    connectOutputCommands();
 
     connect(m_window.actionByName(QStringLiteral("actionHelp")), &QAction::triggered, this, [this] {
         const QWidget *focus = QApplication::focusWidget();
@@ -361,6 +376,38 @@ void MainController::connectCommands()
         connect(design, &QAction::triggered, this, [this, design] { chooseDesign(design->data().toInt()); });
 }
 
+// Export and print: the current page is taken before a dialog hides it.
+void MainController::connectOutputCommands()
+{
+    connectCommand(Command::Export, "001028000",
+                   [this] { m_viewOutput->exportPage(m_window.currentGridPage()); });
+    const auto printCurrentPage = [this] {
+        const int page = m_window.currentGridPage();
+        runModal([this, page] { m_viewOutput->printPage(page); });
+    };
+    connectCommand(Command::PrintView, "001029000", printCurrentPage);
+    connectCommand(Command::Print, "001029000", printCurrentPage);
+    const std::pair<const char *, std::function<void()>> menu[] = {
+        {"actionPrintCurrentView", printCurrentPage},
+        {"actionPrintCurrentPeriodOverview", [this] { runModal([this] { m_viewOutput->printPeriodOverview(); }); }},
+        {"actionPrintVariablePeriodOverview",
+         [this] { runModal([this] { m_viewOutput->printVariablePeriodOverview(); }); }},
+        {"actionPrintCurrentYearOverview", [this] { runModal([this] { m_viewOutput->printYearOverview(); }); }},
+        {"actionPrintVariableYearOverview",
+         [this] { runModal([this] { m_viewOutput->printVariableYearOverview(); }); }},
+    };
+    for (const auto &[name, body] : menu) {
+        connect(m_window.actionByName(QString::fromLatin1(name)), &QAction::triggered, this, [this, body] {
+            RunGuarded("001000000", [&] {
+                RunUnlessRefused([&] {
+                    RequirePermission(m_permissions, Command::Print);
+                    body();
+                });
+            });
+        });
+    }
+}
+
 ListNameDialog &MainController::listNameDialog()
 {
     if (!m_listName)
@@ -368,12 +415,14 @@ ListNameDialog &MainController::listNameDialog()
     return *m_listName;
 }
 
-// The absence types were saved and reloaded: the legend and the grid's
-// characters follow at once; the year page lists them when it is shown next.
+// The absence types were saved and reloaded: the legend, the grid's
+// characters and the group overview's columns follow at once; the year page
+// lists them when it is shown next.
 void MainController::absenceTypesChanged()
 {
     showAbsenceTypes();
     m_periodView->applySessionValues();
+    m_groupOverview->rebuildColumns();
 }
 
 // What the settings dialog changed takes effect at once.

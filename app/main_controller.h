@@ -16,6 +16,8 @@ class ApplicationEventFilter;
 class IdleLogoff;
 class LogonService;
 class PeriodView;
+class GroupOverviewView;
+class ViewOutput;
 class MainWindow;
 class HolidayListsDialog;
 class HolidayDialog;
@@ -25,6 +27,7 @@ class WorkingTimeRuleDialog;
 class OwnPasswordDialog;
 class RightsProfileDialog;
 class RightsProfileListDialog;
+class StaffDialogs;
 class SurchargeDialog;
 class SurchargeListsDialog;
 class AbsenceTypesDialog;
@@ -56,7 +59,10 @@ public:
     TDM &tdm() { return m_tdm; }
     const Permissions &permissions() const { return m_permissions; }
     PeriodView *periodView() const { return m_periodView.get(); }
-    AdminConsolePage *adminConsole() const { return m_adminConsole; }
+    GroupOverviewView *groupOverview() const { return m_groupOverview.get(); }
+    ViewOutput *viewOutput() const { return m_viewOutput.get(); }
+    // The administration console page, built on first use.
+    AdminConsolePage *adminConsole();
     const IdleLogoff &idleLogoff() const { return *m_idle; }
     int design() const { return m_design; }
 
@@ -78,6 +84,7 @@ protected:
 
 private:
     void connectCommands();
+    void connectOutputCommands();
     void connectCommand(Command command, const char *locationCode, std::function<void()> body);
     void applyPermissions();
     void showAbsenceTypes();
@@ -86,6 +93,13 @@ private:
     void checkForUpdate();
     bool changeExpiredPassword();
     void notYetAvailable();
+    // The employee, group, carry-over and paid-out commands (app/staff_commands.cpp).
+    void connectStaffCommands();
+    // The main window after an employee's data or account changed: the shown
+    // employee read again and the period shown anew.
+    void refreshShownEmployee();
+    // The year the main window shows (the current year before any is shown).
+    int displayYear() const;
     ListNameDialog &listNameDialog();
     void absenceTypesChanged();
     void settingsChanged(const SettingsEffects &effects);
@@ -103,6 +117,8 @@ private:
     std::unique_ptr<IdleLogoff> m_idle;
     std::unique_ptr<LogonService> m_logon;
     std::unique_ptr<PeriodView> m_periodView;
+    std::unique_ptr<GroupOverviewView> m_groupOverview;
+    std::unique_ptr<ViewOutput> m_viewOutput;
     // Dialogs, created once and shown as often as needed.
     std::unique_ptr<OwnPasswordDialog> m_ownPassword;
     std::unique_ptr<WorkingTimeRuleDialog> m_timeDefinition;
@@ -112,6 +128,7 @@ private:
     std::unique_ptr<HolidayListsDialog> m_holidays;
     std::unique_ptr<RightsProfileDialog> m_rightsEditor;
     std::unique_ptr<RightsProfileListDialog> m_rightsList;
+    std::unique_ptr<StaffDialogs> m_staff;
     std::unique_ptr<SurchargeDialog> m_surchargeEditor;
     std::unique_ptr<SurchargeListsDialog> m_surcharges;
     std::unique_ptr<AbsenceTypesDialog> m_absenceTypes;

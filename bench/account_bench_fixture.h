@@ -6,6 +6,7 @@
 #include "accounts/account_row_store.h"
 #include "bench/bench_databases.h"
 #include "store/database_creation.h"
+#include "store/schema_description.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -17,16 +18,7 @@ struct AccountBenchFixture {
     {
         if (!database.available())
             return;
-        ConnectionSettings settings = database.settings();
-        const QString conf = DefaultConfFolder();
-        if (engine == BenchDatabase::Engine::Sqlite) {
-            settings.databaseFolder += QStringLiteral("db/");
-            CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
-            tdm.open(settings);
-        } else {
-            tdm.open(settings);
-            CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
-        }
+        OpenWithShippedSchema(database, engine, tdm);
         tdm.verwcon().exec(QStringLiteral("Insert into Benutzer (userid, nachname, vorname, Rechte, Arbeitszeit, Mo, Di, "
                                           "Mi, Do, Fr, feiertagl, Urlaubstage, Abrechnungsart, arbeitszeitl) values "
                                           "('bench', 'Bank', 'Berta', 0, '40.00', '08.00', '08.00', '08.00', '08.00', "

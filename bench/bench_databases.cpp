@@ -61,3 +61,4 @@ BenchDatabase::~BenchDatabase()
         onServer(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_settings.databaseName));
     }
 }
+

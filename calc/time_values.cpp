@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/user_messages.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVarLengthArray>
 #include <cmath>
@@ -306,4 +307,10 @@ int DateTimeToMinutes(double value)
 double MinutesToDateTime(int minutes)
 {
     return minutes / 1440.0;
+}
+
+bool IsDurationText(const QString &text)
+{
+    static const QRegularExpression duration(QStringLiteral("^-?[0-9]{2,}\\.[0-9]{2}$"));
+    return duration.match(text).hasMatch();
 }

@@ -67,3 +67,8 @@ std::optional<double> StoredDateTimeValue(const QVariant &value);
 // Whole minutes of a date-time value used as a duration (rounded).
 int DateTimeToMinutes(double value);
 double MinutesToDateTime(int minutes);
+
+// True for a duration as stored: an optional "-", at least two hour digits,
+// the point and two minute digits (08.00, 100.30, -02.15). The empty text is
+// no duration.
+bool IsDurationText(const QString &text);

@@ -98,13 +98,13 @@ bool writeFieldAudit(Session &session, const DayRow &shown, const DayRow &writte
     return true;
 }
 
-void writeRow(Session &session, const EmployeeData &data, const DayRow &row)
+void writeRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
 {
     QVariantMap values{{QStringLiteral("lfdnr"), row.lfdnr}};
     const QString assignments = assignmentsOf(row, values);
     const BoundQuery update = data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"),
                                           std::move(values));
-    const QSqlQuery &written = connectionFor(session, data, EmployeeTable::DayEntries).execKept(update.sql, update.values);
+    const QSqlQuery &written = connection.execKept(update.sql, update.values);
     if (written.numRowsAffected() < 1)
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(row.lfdnr), update.sql);
@@ -178,6 +178,13 @@ DayRow LoadDayRow(Session &session, int lfdnr)
     if (rows.isEmpty())
         throw AppError(AppError::Kind::General, QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
     return rows.first();
+}
+
+// --- Bulk writing ------------------------------------------------------------------------------
+
+void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
+{
+    writeRow(connection, data, row);
 }
 
 // --- Context ------------------------------------------------------------------------------
@@ -257,7 +264,7 @@ DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow 
 
     // `EingabenBeforePost` against the row as shown, then the write.
     result.audited = writeFieldAudit(session, shown, result.written);
-    writeRow(session, data, result.written);
+    writeRow(connectionFor(session, data, EmployeeTable::DayEntries), data, result.written);
 
     // `EingabenAfterPost`.
     if (!DayComputationSuspended() && afterPost)

@@ -2,6 +2,7 @@
 
 #include "calc/day_computation.h"
 #include "calc/weekly_plans.h"
+#include "store/employee_data.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 
+class SqlConnection;
 struct Session;
 
 // Saving a day row of the entry grid, in this order: the day computation
@@ -50,6 +52,12 @@ DayRow LoadDayRow(Session &session, int lfdnr);
 // 00:00) in `ID` order, with start, end and length as times of day.
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
 
+
+// --- Bulk writing ------------------------------------------------------------------
+
+// Writes the columns a save writes, without the day computation, the field
+// audit and the after-save hook: the recalculations write computed rows.
+void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row);
 
 // --- The computation's context -------------------------------------------------
 

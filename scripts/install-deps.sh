@@ -7,12 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   qt6-translations-l10n
-  libsodium-dev libldap-dev
+  libsodium-dev libldap-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server slapd ldap-utils openssl
   tdsodbc unixodbc
   xvfb xauth imagemagick poppler-utils
   fp-utils
+  lintian
 )
 
 missing=()

@@ -17,3 +17,7 @@ void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QSt
 // The same with the session's user as the acting user and its clock.
 void WriteLogEntry(Session &session, AuditLogType type, const QStringList &lines,
                    const AuditPerson &affectedEmployee = {});
+
+// Many rows with one prepared statement (bulk writers).
+void WriteLogEntries(SqlConnection &main, const QList<AuditEntry> &entries,
+                     const QDateTime &now = QDateTime::currentDateTime());

@@ -71,6 +71,12 @@ public:
             m_plan.push_back(Failure(kEmptyDescriptionLogText));
         for (const DescribedTable &table : description.tables)
             addTable(table);
+        for (const IndexDescription &index : description.indexes) {
+            CreationStep step;
+            step.statements = {{use()}, CreateIndexStatement(dialect(), index)};
+            step.indexesTable = index.table;
+            m_plan.push_back(step);
+        }
         CreationStep password = Statement({use()});
         password.setsInitialPassword = true;
         m_plan.push_back(password);
@@ -80,6 +86,7 @@ public:
 protected:
     // The statement that makes the new database the current one.
     virtual QString use() const = 0;
+    virtual DatabaseKind dialect() const = 0;
     virtual void addDatabaseAndAccount() = 0;
     virtual void addTable(const DescribedTable &table) = 0;
 
@@ -102,6 +109,7 @@ public:
 
 private:
     QString use() const override { return QStringLiteral("USE ") + m_database; }
+    DatabaseKind dialect() const override { return DatabaseKind::SqlServer; }
 
     void addDatabaseAndAccount() override
     {
@@ -177,6 +185,7 @@ public:
 
 private:
     QString use() const override { return QStringLiteral("use ") + m_database + QLatin1Char(';'); }
+    DatabaseKind dialect() const override { return DatabaseKind::MySql; }
 
     void addDatabaseAndAccount() override
     {
@@ -239,6 +248,8 @@ public:
         if (step.kind == CreationStep::Kind::Failure)
             return fail(step.text);
         if (!step.loadsDataOf.isEmpty() && !m_createdTables.contains(step.loadsDataOf))
+            return;
+        if (!step.indexesTable.isEmpty() && !m_createdTables.contains(step.indexesTable))
             return;
         if (step.setsInitialPassword && !m_loadedTables.contains(kUsersTable))
             return;

@@ -70,11 +70,14 @@ struct CreationStep {
     // After its statements the step stores the initial administrator
     // password; it runs only when this run loaded the users' records.
     bool setsInitialPassword = false;
+    // The step builds an index of this table; it runs only when this run
+    // created the table.
+    QString indexesTable;
 };
 
 // Every step of the run in order: the database, its login or user with its
 // rights, each described table with its columns, key and initial records,
-// and the administrator's initial password. `description` and the data
+// the described indexes, and the administrator's initial password. `description` and the data
 // files come from `confFolder`. The request must be free of problems.
 std::vector<CreationStep> PlanServerCreation(const ServerCreationRequest &request,
                                              const DatabaseDescription &description, const QString &confFolder);

@@ -1,8 +1,7 @@
 #include "shell/logon_service.h"
 
 #include "session/audit_log.h"
-#include "entries/rule_and_plan_store.h"
-#include "entries/surcharge_service.h"
+#include "entries/employee_context.h"
 #include "session/session.h"
 #include "core/app_error.h"
 #include "core/user_messages.h"
@@ -15,22 +14,19 @@
 
 namespace {
 
-QString Column(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QChar FoldAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(static_cast<char16_t>(c.unicode() - 'A' + 'a'))
                                                             : c;
 }
 
-// The rows of `Benutzer` whose logon name may be the typed one; the engine's
-// case folding may be wider than a-z, so the caller compares exactly.
+// The rows of `Benutzer` whose logon name may be the typed one. Text columns
+// compare without regard to case on every engine, so the equality is served
+// by the unique index on userid; a server's folding may be wider than a-z,
+// so the caller compares exactly.
 QSqlQuery CandidateUsers(SqlConnection &main, const QString &typedUserId)
 {
-    return main.exec(QStringLiteral("Select * from Benutzer where lower(userid)=lower(?) order by id"), {typedUserId});
+    return main.exec(QStringLiteral("Select * from Benutzer where userid=? order by id"), {typedUserId});
 }
 
 std::optional<QSqlRecord> FindUserRecord(SqlConnection &main, const QString &typedUserId)
@@ -90,61 +86,6 @@ LoggedOnUser LoggedOnUserFrom(const StoredLogonUser &stored, bool byDirectory)
     user.allgroups = stored.allgroups;
     user.directoryLogon = byDirectory;
     return user;
-}
-
-// ---- Shown employee ------------------------------------------------------------
-
-WeekSchedule StandardPlanFromRow(const RecordReader &row)
-{
-    WeekSchedule plan;
-    plan.weeklyTime = row.optionalText(QStringLiteral("Arbeitszeit"));
-    for (int day = 0; day < kDaysPerWeek; ++day) {
-        plan.dayTargets[day] = row.optionalText(Column(kEmployeeTargetColumns[day]));
-        plan.workingDays[day] = row.optionalFlag(Column(kEmployeeWorkingDayColumns[day]));
-    }
-    return plan;
-}
-
-ShownEmployee ShownEmployeeFromRow(const RecordReader &row)
-{
-    ShownEmployee shown;
-    shown.id = row.number(QStringLiteral("id"));
-    shown.userid = row.text(QStringLiteral("userid"));
-    shown.nachname = row.text(QStringLiteral("nachname"));
-    shown.vorname = row.text(QStringLiteral("vorname"));
-    shown.Arbeitszeit = row.text(QStringLiteral("Arbeitszeit"));
-    shown.Abrechnungsart = row.number(QStringLiteral("Abrechnungsart"));
-    shown.standardPlan = StandardPlanFromRow(row);
-    if (const auto entry = row.dateTime(QStringLiteral("Eintrittsdatum")))
-        shown.Eintrittsdatum = entry->date();
-    shown.Bundesland = row.number(QStringLiteral("Bundesland"), -1);
-    shown.feiertagl = row.number(QStringLiteral("feiertagl"));
-    shown.arbeitszeitl = row.number(QStringLiteral("arbeitszeitl"));
-    shown.aufschlagl = row.number(QStringLiteral("aufschlagl"));
-    shown.Urlaubstage = row.text(QStringLiteral("Urlaubstage"));
-    shown.maxueber = row.text(QStringLiteral("maxueber"));
-    shown.autoueber = row.text(QStringLiteral("autoueber"));
-    shown.aufsonn = row.number(QStringLiteral("aufsonn"));
-    shown.aufsam = row.number(QStringLiteral("aufsam"));
-    shown.auffeier = row.number(QStringLiteral("auffeier"));
-    return shown;
-}
-
-// The definition's rules; a definition that does not exist gives the
-// defaults of empty columns.
-WorkingTimeRules LoadTimeDefinition(SqlConnection &main, int arbeitszeitl)
-{
-    QSqlQuery query = main.exec(QStringLiteral("Select * from Zeitdefinitionen where ID=?"), {arbeitszeitl});
-    return WorkingTimeRules::fromColumns(query.next() ? RecordReader(query.record()).columns() : QVariantMap());
-}
-
-// The employee's plans in the order the database returns them; a row
-// without an `ID` is no plan.
-QList<WeeklyPlan> LoadWeeklyPlans(SqlConnection &main, int employeeId)
-{
-    QList<WeeklyPlan> plans = ReadWeeklyPlans(main, employeeId);
-    plans.removeIf([](const WeeklyPlan &plan) { return plan.id == 0; });
-    return plans;
 }
 
 LogonOutcome Outcome(LogonOutcome::Next next)
@@ -255,11 +196,8 @@ void LoadEmployeeView(Session &session, const QString &userid)
     if (!record)
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Mitarbeiter \"%1\" wurde nicht gefunden.").arg(userid));
-    ShownEmployee shown = ShownEmployeeFromRow(RecordReader(*record));
-    shown.rules = LoadTimeDefinition(main, shown.arbeitszeitl);
-    shown.surcharges = LoadSurchargeItems(main, shown.aufschlagl);
+    ShownEmployee shown = ReadEmployeeContext(main, RecordReader(*record));
     session.tdm->openEmployeeData(shown.userid);
-    shown.weeklyPlans = LoadWeeklyPlans(main, shown.id);
     session.shown = std::move(shown);
 }
 

@@ -1,6 +1,7 @@
 #include "store/database_creation.h"
 
 #include "core/app_error.h"
+#include "core/shipped_files.h"
 #include "store/sql_connection.h"
 #include "store/statements.h"
 #include "store/tdm.h"
@@ -68,14 +69,26 @@ QStringList initialLogonNames(const ConnectionSettings &settings, const QString 
     return names;
 }
 
+bool createsTable(const QString &table, const QStringList &only, const QStringList &except)
+{
+    return (only.isEmpty() || only.contains(table)) && !except.contains(table);
+}
+
 } // namespace
+
+IndexDescription IndexWhereTheTableLives(DatabaseKind kind, const IndexDescription &index)
+{
+    if (kind == DatabaseKind::Access && EmployeeFileTables().contains(index.table))
+        return index.withoutEmployeeColumn();
+    return index;
+}
 
 void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription &description,
                            const QString &confFolder, const QStringList &only, const QStringList &except)
 {
     const DatabaseKind kind = connection.kind();
     for (const DescribedTable &table : description.tables) {
-        if ((!only.isEmpty() && !only.contains(table.name)) || except.contains(table.name))
+        if (!createsTable(table.name, only, except))
             continue;
         run(connection, createStatement(connection, table), table.name);
         // The MySQL column text makes the AUTO column the key already.
@@ -83,6 +96,11 @@ void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription 
             run(connection, AddPrimaryKeyStatement(table.name, table.key), table.name);
         if (table.hasDataFile())
             runDataFile(connection, DataFilePath(confFolder, table.name, kind), table.name);
+    }
+    for (const IndexDescription &described : description.indexes) {
+        const IndexDescription index = IndexWhereTheTableLives(kind, described);
+        if (createsTable(index.table, only, except) && !index.columns.isEmpty())
+            run(connection, CreateIndexStatement(kind, index), index.table);
     }
 }
 
@@ -153,5 +171,5 @@ QString DefaultConfFolder()
     const QString fromEnvironment = qEnvironmentVariable("VELKOR_CONF_DIR");
     if (!fromEnvironment.isEmpty())
         return WithTrailingSeparator(fromEnvironment);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../conf")) + QLatin1Char('/');
+    return ShippedFolder(QStringLiteral("conf")) + QLatin1Char('/');
 }

@@ -11,10 +11,16 @@ class SqlConnection;
 // the template "leer.mdb") instead of the main file.
 const QStringList &EmployeeFileTables();
 
+// The index as it is built where the table lives: in the embedded kind the
+// employee-file tables carry no uid column in their indexes (see
+// IndexDescription::withoutEmployeeColumn).
+IndexDescription IndexWhereTheTableLives(DatabaseKind kind, const IndexDescription &index);
+
 // Creates the described tables on the connection, each in one statement
 // with the column texts of the connection's dialect, then its key, then runs
-// its data file from `confFolder` when it has one. `only` limits the tables
-// (empty: all). Throws AppError with the failing table's name on error.
+// its data file from `confFolder` when it has one, and finally the described
+// indexes of the tables it created. `only` limits the tables (empty: all).
+// Throws AppError with the failing table's name on error.
 void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription &description,
                            const QString &confFolder, const QStringList &only = {},
                            const QStringList &except = {});
@@ -36,6 +42,6 @@ struct EmbeddedDatabaseRequest {
 // files are removed again.
 void CreateEmbeddedDatabase(const EmbeddedDatabaseRequest &request);
 
-// The conf folder beside the program ("../conf" relative to its folder),
-// or VELKOR_CONF_DIR when set.
+// VELKOR_CONF_DIR when set, otherwise the shipped "conf" folder (installed
+// or beside the build tree, see ShippedFolder).
 QString DefaultConfFolder();

@@ -72,6 +72,15 @@ bool EmployeeData::needsUidCondition(EmployeeTable table) const
     return true;
 }
 
+QString SharedEmployeeTable(DatabaseKind kind, EmployeeTable table)
+{
+    if (kind == DatabaseKind::SqlServerPerEmployee && table != EmployeeTable::Breaks)
+        return {};
+    if (kind == DatabaseKind::Access && table != EmployeeTable::YearData)
+        return {};
+    return sharedTableName(table);
+}
+
 QString EmployeeData::where(EmployeeTable table, const QString &condition, QVariantMap &values) const
 {
     QString text = condition;

@@ -76,6 +76,12 @@ private:
     int m_employeeId;
 };
 
+// The table of the main database that holds every employee's rows of
+// `table` with their `uid`, for queries over many employees at once; empty
+// where each employee has a table or file of his own (kind 3, and all but the
+// year records in kind 0, whose employee files hold them).
+QString SharedEmployeeTable(DatabaseKind kind, EmployeeTable table);
+
 // The tables that exist per employee in kind 3: ID<n>E, ID<n>U, ID<n>D, ID<n>A.
 QStringList PerEmployeeTableNames(int employeeId);
 // The CREATE TABLE statements of those tables, line by line, in that order.

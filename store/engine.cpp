@@ -39,10 +39,12 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
 
-    // The embedded engine takes the Access column texts with three changes:
+    // The embedded engine takes the Access column texts with four changes:
     // an AUTOINCREMENT column becomes SQLite's integer primary key, MEMO
-    // becomes TEXT, and ADD PRIMARY KEY becomes a unique index (SQLite cannot
-    // add a key to an existing table).
+    // becomes TEXT, a varchar column compares a-z without regard to case (as
+    // the other engines' text columns do, so a lookup by logon name is one
+    // indexed equality), and ADD PRIMARY KEY becomes a unique index (SQLite
+    // cannot add a key to an existing table).
     QString translate(const QString &statement) const override
     {
         const QString head = statement.trimmed().left(6).toUpper();
@@ -64,6 +66,9 @@ public:
         text.replace(autoincrement, QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT "));
         static const QRegularExpression memo(QStringLiteral(R"(\bMEMO\b)"), QRegularExpression::CaseInsensitiveOption);
         text.replace(memo, QStringLiteral("TEXT"));
+        static const QRegularExpression varchar(QStringLiteral(R"(\bvarchar\s*(\(\s*\d+\s*\)))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        text.replace(varchar, QStringLiteral("varchar\\1 COLLATE NOCASE"));
         return text;
     }
 

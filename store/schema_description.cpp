@@ -127,6 +127,32 @@ std::vector<NewRecord> ReadNewRecords(const IniFile &ini)
     return records;
 }
 
+IndexDescription ReadIndex(const QString &entry)
+{
+    IndexDescription index;
+    index.table = Field(entry, 1).trimmed();
+    for (const QString &column : Field(entry, 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!column.trimmed().isEmpty())
+            index.columns << column.trimmed();
+    }
+    index.unique = Field(entry, 3).trimmed().compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0;
+    return index;
+}
+
+// Section Indexes of either file; entries without a table or a column are skipped.
+std::vector<IndexDescription> ReadIndexes(const IniFile &ini, const QString &missingText)
+{
+    const QString section = QStringLiteral("Indexes");
+    std::vector<IndexDescription> indexes;
+    for (const NumberedEntry &entry : NumberedEntries(ini, section, QStringLiteral("Index"),
+                                                      ini.number(section, QStringLiteral("count")), missingText)) {
+        IndexDescription index = ReadIndex(entry.text);
+        if (!index.table.isEmpty() && !index.columns.isEmpty())
+            indexes.push_back(std::move(index));
+    }
+    return indexes;
+}
+
 DescribedTable ReadDescribedTable(const IniFile &ini, const NumberedEntry &entry)
 {
     DescribedTable table;
@@ -211,6 +237,21 @@ QStringList FieldEntries::from(int first) const
     return descriptions;
 }
 
+// ---- Indexes ----
+
+QString IndexDescription::name() const
+{
+    return (unique ? QStringLiteral("UX_") : QStringLiteral("IX_")) + table + QLatin1Char('_') +
+           columns.join(QLatin1Char('_'));
+}
+
+IndexDescription IndexDescription::withoutEmployeeColumn() const
+{
+    IndexDescription inFile = *this;
+    inFile.columns.removeIf([](const QString &column) { return column.compare(QLatin1String("uid"), Qt::CaseInsensitive) == 0; });
+    return inFile;
+}
+
 // ---- Update file ----
 
 bool UpdateTable::isNew() const
@@ -255,7 +296,7 @@ QString SchemaUpdateFileName(int version)
 
 SchemaUpdateFile ReadSchemaUpdateFile(const IniFile &ini)
 {
-    return {ReadUpdateTables(ini), ReadAssignments(ini), ReadNewRecords(ini)};
+    return {ReadUpdateTables(ini), ReadAssignments(ini), ReadNewRecords(ini), ReadIndexes(ini, kUpdateFileMissing)};
 }
 
 SchemaUpdateFile ReadSchemaUpdateFile(const QString &path)
@@ -283,6 +324,7 @@ DatabaseDescription ReadDatabaseDescription(const IniFile &ini)
     for (const NumberedEntry &entry :
          NumberedEntries(ini, section, QStringLiteral("Name"), description.count, kDescriptionMissing))
         description.tables.push_back(ReadDescribedTable(ini, entry));
+    description.indexes = ReadIndexes(ini, kDescriptionMissing);
     return description;
 }
 

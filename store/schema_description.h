@@ -53,6 +53,27 @@ struct FieldEntries {
     QStringList from(int first) const;
 };
 
+// ---- Indexes, declared in both files ----
+
+// One entry of section Indexes: table|columns|options. The columns are
+// separated by commas; the options field is empty or "UNIQUE" (in any case):
+// no two rows may hold the same values in those columns. Text columns compare
+// without regard to the case of a-z on every engine, so a unique logon name
+// is unique in that sense, and a lookup by it is served by its index.
+struct IndexDescription {
+    QString table;
+    QStringList columns;
+    bool unique = false;
+
+    // "IX_" (or "UX_" when unique) + table + "_" + the columns joined by "_".
+    QString name() const;
+    // The index on a table of an embedded employee file, where every row
+    // belongs to the one employee and the queries name no uid: the uid
+    // column is left out. No columns remain when uid was the only one.
+    IndexDescription withoutEmployeeColumn() const;
+    bool operator==(const IndexDescription &) const = default;
+};
+
 // ---- The update file "Update<version>.ini" ----
 
 // One entry of section TABLES: name|state|key|placement.
@@ -100,6 +121,7 @@ struct SchemaUpdateFile {
     std::vector<UpdateTable> tables;
     std::vector<FieldAssignment> assignments;
     std::vector<NewRecord> newRecords;
+    std::vector<IndexDescription> indexes; // created after the tables, in every kind
 };
 
 // "Update" + version + ".ini".
@@ -127,6 +149,7 @@ struct DescribedTable {
 struct DatabaseDescription {
     int count = -1; // Tables/count as read
     std::vector<DescribedTable> tables;
+    std::vector<IndexDescription> indexes;
 
     // No Tables/count at all: the description is empty or missing.
     bool isEmpty() const { return count == -1; }

@@ -1,6 +1,7 @@
 #include "store/schema_update.h"
 
 #include "core/app_error.h"
+#include "store/database_creation.h"
 #include "store/error_log.h"
 #include "store/schema_description.h"
 #include "store/statements.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+
+#include <functional>
 
 namespace {
 
@@ -62,8 +65,9 @@ QStringList employeeLogonNames(SqlConnection &main)
     return names;
 }
 
-// The template first, then every employee's file in the order of Benutzer.
-void applyToEmployeeFiles(TDM &tdm, const UpdateTable &table, FailureLog &log)
+// The template first, then every employee's file in the order of Benutzer;
+// `steps` runs on DataCon opened on each.
+void applyToEmployeeFiles(TDM &tdm, FailureLog &log, const std::function<void(SqlConnection &)> &steps)
 {
     QStringList files{tdm.templateFile()};
     QStringList problems;
@@ -82,8 +86,32 @@ void applyToEmployeeFiles(TDM &tdm, const UpdateTable &table, FailureLog &log)
             log.add(e.message());
             continue;
         }
-        applyTableSteps(tdm.DataCon(), table, log);
+        steps(tdm.DataCon());
     }
+}
+
+void createIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes, FailureLog &log)
+{
+    for (const IndexDescription &index : indexes) {
+        if (!index.columns.isEmpty())
+            runDdl(connection, CreateIndexStatement(connection.kind(), index), log);
+    }
+}
+
+// Every kind gets the declared indexes; in the embedded kind those of the
+// employee-file tables go into the template and every employee's file, in
+// one pass over the files.
+void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, FailureLog &log)
+{
+    std::vector<IndexDescription> inMainDatabase;
+    std::vector<IndexDescription> inEmployeeFiles;
+    for (const IndexDescription &index : declared) {
+        const bool inFiles = tdm.kind() == DatabaseKind::Access && EmployeeFileTables().contains(index.table);
+        (inFiles ? inEmployeeFiles : inMainDatabase).push_back(IndexWhereTheTableLives(tdm.kind(), index));
+    }
+    createIndexes(tdm.verwcon(), inMainDatabase, log);
+    if (!inEmployeeFiles.empty())
+        applyToEmployeeFiles(tdm, log, [&](SqlConnection &file) { createIndexes(file, inEmployeeFiles, log); });
 }
 
 void assign(SqlConnection &main, const FieldAssignment &assignment)
@@ -131,11 +159,12 @@ SchemaUpdateResult UpdateSchema(TDM &tdm, int version, const QString &confFolder
     if (tdm.kind() == DatabaseKind::Access) {
         for (const UpdateTable &table : file.tables) {
             if (table.livesInEmployeeFiles())
-                applyToEmployeeFiles(tdm, table, log);
+                applyToEmployeeFiles(tdm, log, [&](SqlConnection &file) { applyTableSteps(file, table, log); });
             else
                 applyTableSteps(tdm.verwcon(), table, log);
         }
     }
+    applyIndexes(tdm, file.indexes, log);
 
     SqlConnection &main = tdm.verwcon();
     for (const FieldAssignment &assignment : file.assignments)

@@ -97,6 +97,18 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values)
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantMap &namedValues)
 {
     QSqlQuery query(database());
+    return execNamed(query, sql, namedValues);
+}
+
+QSqlQuery SqlConnection::execForwardOnly(const QString &sql, const QVariantMap &namedValues)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    return execNamed(query, sql, namedValues);
+}
+
+QSqlQuery SqlConnection::execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues)
+{
     const QString text = m_engine->translate(sql);
     if (!query.prepare(text))
         throwDatabaseError(query.lastError(), text);

@@ -41,6 +41,9 @@ public:
     // AppError(Database) with the engine's message and the statement on error.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlQuery exec(const QString &sql, const QVariantMap &namedValues);
+    // The same for a query whose rows are read once from first to last: the
+    // driver keeps no copy of the rows read (for long lists).
+    QSqlQuery execForwardOnly(const QString &sql, const QVariantMap &namedValues);
     // Runs the batch: an insert that names its table and columns writes many
     // rows per statement ("values (…), (…), …"; the statements are kept like
     // execKept's), any other batch runs its statement once per row, prepared
@@ -70,6 +73,7 @@ public:
 private:
     QSqlQuery &kept(const QString &sql);
     void insertManyPerStatement(const BoundBatch &batch);
+    QSqlQuery execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues);
 
     QString m_name;
     DatabaseKind m_kind = DatabaseKind::Access;

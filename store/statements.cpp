@@ -133,6 +133,20 @@ QStringList AddPrimaryKeyStatement(const QString &table, const QString &keyColum
             QStringLiteral(");")};
 }
 
+QStringList CreateIndexStatement(DatabaseKind kind, const IndexDescription &index)
+{
+    const bool brackets = kind != DatabaseKind::MySql;
+    const auto quoted = [brackets](const QString &name) {
+        return brackets ? QLatin1Char('[') + name + QLatin1Char(']') : name;
+    };
+    QStringList columns;
+    for (const QString &column : index.columns)
+        columns << quoted(column);
+    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(index.name()), index.table,
+                     columns.join(QStringLiteral(", ")))};
+}
+
 bool ExecDDL(SqlConnection &connection, const QStringList &statement, QString &errorText)
 {
     QSqlError error;

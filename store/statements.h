@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database_kind.h"
+#include "store/schema_description.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ QStringList MySqlSetupCreateTableStatement(const QString &database, const QStrin
                                            const QStringList &columnTexts);
 QStringList AddColumnStatement(const QString &table, const QString &columnText);
 QStringList AddPrimaryKeyStatement(const QString &table, const QString &keyColumns);
+// "CREATE [UNIQUE ]INDEX <name> ON <table> (<columns>)" in the kind's dialect
+// (names bracketed except for MySQL).
+QStringList CreateIndexStatement(DatabaseKind kind, const IndexDescription &index);
 
 // Runs a schema statement; a table, column or key that exists already is no
 // failure. False with the engine's message otherwise.

@@ -1,12 +1,39 @@
 #include "accounts/demo_data.h"
+#include "accounts/period_service.h"
+#include "accounts/year_service.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
 #include "tests/accounts/account_service_fixture.h"
+#include "tests/support/test_schema.h"
+
+#include <QFile>
+
+inline void PrintTo(const QVariantMap &values, std::ostream *out)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        *out << it.key().toStdString() << '=' << it.value().toString().toStdString() << ' ';
+}
+
+inline void PrintTo(const AuditLines &audit, std::ostream *out)
+{
+    *out << audit.logType << ": " << audit.lines.join(QStringLiteral(" | ")).toStdString();
+}
+
+inline void PrintTo(const YearRecord &record, std::ostream *out)
+{
+    *out << record.Jahr << " Gesamt=" << record.Gesamt.toStdString() << " Phase=" << record.Phase
+         << " Uebertrag=" << record.Uebertrag.toStdString() << " UAnspruch=" << record.UAnspruch.toStdString()
+         << " VUrlaub=" << record.VUrlaub.toStdString() << " Urlaub=" << record.Urlaub.toStdString() << " Abw="
+         << QStringList(record.Abw.begin(), record.Abw.end()).join(u',').toStdString();
+}
 
 #include <map>
 
 namespace {
+
+constexpr int kYear = 2025;
+const QDate kUntil(2025, 3, 31);
 
 class DemoDataServiceTest : public AccountServiceTest
 {
@@ -16,21 +43,128 @@ public:
         DemoDataRequest r;
         r.employees = 4;
         r.groups = 2;
-        r.year = 2025;
-        r.filledUntil = QDate(2025, 3, 31);
+        r.year = kYear;
+        r.filledUntil = kUntil;
         r.settings.thresholds = {TimeToMinutes(QStringLiteral("20.00")), TimeToMinutes(QStringLiteral("40.00"))};
         r.settings.absenceTypes.slot(2) = {QStringLiteral("Urlaub"), QStringLiteral("U"), true};
         r.settings.absenceTypes.slot(3) = {QStringLiteral("Krankheit"), QStringLiteral("K"), true};
         r.settings.maximumVacationCarryOver = QStringLiteral("-1");
         return r;
     }
+
+    AccountEmployee employeeNamed(const QString &userid)
+    {
+        QSqlQuery id = tdm.verwcon().exec(QStringLiteral("Select id from Benutzer where userid=?"), {userid});
+        return ReadAccountEmployee(tdm, FirstValue(id).toInt());
+    }
+
+    int demoEmployees()
+    {
+        QSqlQuery count = tdm.verwcon().exec(QStringLiteral("Select count(*) from Benutzer where userid like 'demo%'"));
+        return FirstValue(count).toInt();
+    }
+
+    // The rows as written, without the keys the database assigns.
+    QList<QVariantMap> dayRowValues(const AccountEmployee &employee)
+    {
+        QList<QVariantMap> rows;
+        for (const DayRow &row : dayRowsOfYear(employee, kYear))
+            rows.append(DayRowValues(row));
+        return rows;
+    }
+    QList<QVariantMap> settlementValues(const AccountEmployee &employee)
+    {
+        QList<QVariantMap> rows;
+        for (int year : {kYear, kYear + 1})
+            for (const SettlementRow &row : settlementRowsOfYear(employee, year))
+                rows.append(SettlementRowValues(row));
+        return rows;
+    }
+    QList<YearRecord> yearRecords(const AccountEmployee &employee)
+    {
+        QList<YearRecord> records;
+        for (int year : {kYear, kYear + 1}) {
+            YearRecord record = yearRecord(employee, year).value_or(YearRecord{});
+            record.uid = 0;
+            records.append(record);
+        }
+        return records;
+    }
+
+    // What a person gets for the same employee through the services: the
+    // year created, the demo employee's day rows typed in, then each period
+    // shown and closed in turn. Returns the audit entries.
+    QList<AuditLines> typeAndCloseLike(const AccountEmployee &demo, const QString &userid)
+    {
+        const AccountEmployee created = addEmployee(userid, [&](AccountEmployee &e) {
+            e.Arbeitszeit = demo.Arbeitszeit;
+            e.settlementKind = demo.settlementKind;
+            e.weekdayTargets = demo.weekdayTargets;
+            e.feiertagl = demo.feiertagl;
+            e.Urlaubstage = demo.Urlaubstage;
+            e.Eintrittsdatum = demo.Eintrittsdatum;
+        });
+        const AccountEmployee employee = ReadAccountEmployee(tdm, created.id);
+        QList<AuditLines> audits{CreateYear(tdm, YearCreationInputOf(employee, kYear)).audit};
+
+        const QList<DayRow> typed = dayRowsOfYear(demo, kYear);
+        const QList<DayRow> rows = dayRowsOfYear(employee, kYear);
+        EXPECT_EQ(rows.size(), typed.size());
+        for (qsizetype i = 0; i < std::min(rows.size(), typed.size()); ++i) {
+            QVariantMap values = DayRowValues(typed[i]);
+            values.insert(QStringLiteral("lfdnr"), rows[i].lfdnr);
+            const BoundQuery update = dataOf(employee).update(
+                EmployeeTable::DayEntries,
+                QStringLiteral("vvon=:vvon, vbis=:vbis, vges=:vges, nvon=:nvon, nbis=:nbis, nges=:nges, tges=:tges"),
+                QStringLiteral("lfdnr=:lfdnr"), {});
+            QVariantMap bound = update.values;
+            for (const char *column : {"vvon", "vbis", "vges", "nvon", "nbis", "nges", "tges", "lfdnr"})
+                bound.insert(QString::fromLatin1(column), values.value(QString::fromLatin1(column)));
+            connectionOf(employee, EmployeeTable::DayEntries).exec(update.sql, bound);
+        }
+
+        const DemoDataRequest r = request();
+        for (const Period &period : periodsEndingByUntil(employee)) {
+            EntryViewRequest view;
+            view.employee = employee;
+            view.period = period;
+            view.rights = 2;
+            view.now = QDateTime(kUntil, QTime(12, 0));
+            view.createMissingYear = false;
+            const EntryView shown = RefreshEntryView(tdm, view);
+            const PeriodClosingResult result = CloseShownPeriod(
+                tdm, {employee, period,
+                      {period.name(), shown.totals.actual, shown.settlement.targetTime, shown.totals.difference},
+                      r.settings});
+            EXPECT_FALSE(result.refusal.has_value()) << period.name().toStdString();
+            audits.append(result.audit);
+        }
+        // The year creation names the employee: the demo employee's name stands in.
+        for (AuditLines &audit : audits)
+            audit.lines.replaceInStrings(userid, demo.userid);
+        return audits;
+    }
+
+    static QList<Period> periodsEndingByUntil(const AccountEmployee &employee)
+    {
+        QList<Period> periods;
+        QDate day = employee.settlementKind == SettlementKind::Weekly ? MondayOfIsoWeek(kYear, 1) : QDate(kYear, 1, 1);
+        while (true) {
+            const Period period = PeriodContaining(day, employee.settlementKind);
+            if (period.lastDay > kUntil)
+                break;
+            periods.append(period);
+            day = period.lastDay.addDays(1);
+        }
+        return periods;
+    }
 };
 
 TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
 {
-    QList<AuditLines> audits;
+    QList<DemoAudit> audits;
     DemoDataRequest r = request();
-    r.audit = [&](int, const AuditLines &lines) { audits.append(lines); };
+    r.audit = [&](const QList<DemoAudit> &batch) { audits += batch; };
 
     const DemoDataSummary summary = FillDemoData(tdm, r);
 
@@ -46,10 +180,10 @@ TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         SCOPED_TRACE(employee.userid.toStdString());
         EXPECT_TRUE(employee.userid.startsWith(QLatin1String("demo")));
-        const QList<DayRow> days = dayRowsOfYear(employee, 2025);
+        const QList<DayRow> days = dayRowsOfYear(employee, kYear);
         ASSERT_EQ(days.size(), 416);
         for (const DayRow &day : days) {
-            if (day.isEventRow() || day.date() > QDate(2025, 3, 31))
+            if (day.isEventRow() || day.date() > kUntil)
                 continue;
             if (day.vvon == QLatin1String("U"))
                 ++vacationDays;
@@ -61,7 +195,7 @@ TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
         }
         // The stored balance is the sum of the recorded deviations.
         int sum = 0;
-        for (const SettlementRow &row : settlementRowsOfYear(employee, 2025)) {
+        for (const SettlementRow &row : settlementRowsOfYear(employee, kYear)) {
             const bool own = employee.settlementKind == SettlementKind::Weekly ? row.Monat == 0 : row.Woche == 0;
             if (own && !row.Zeit.isEmpty()) {
                 sum += TimeToMinutes(row.Zeit);
@@ -69,7 +203,7 @@ TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
             }
         }
         EXPECT_EQ(employeeBalance(employee).first, MinutesToTime(sum));
-        EXPECT_EQ(yearRecord(employee, 2025)->Gesamt, MinutesToTime(sum));
+        EXPECT_EQ(yearRecord(employee, kYear)->Gesamt, MinutesToTime(sum));
     }
     EXPECT_GT(vacationDays, 0);
 }
@@ -102,6 +236,78 @@ TEST_P(DemoDataServiceTest, AYearOfAnOfficeEndsMostlyGreen)
     EXPECT_EQ(employeesByPhase, (std::map<int, int>{{1, 7}, {2, 2}, {3, 1}}));
 }
 
+// The rows are computed in memory and written once; they must be exactly
+// those the services leave after the same typing and closing.
+TEST_P(DemoDataServiceTest, WritesWhatTheServicesWouldAfterTypingAndClosing)
+{
+    QMap<int, QList<AuditLines>> audits;
+    DemoDataRequest r = request();
+    r.audit = [&](const QList<DemoAudit> &batch) {
+        for (const DemoAudit &audit : batch)
+            audits[audit.employeeId].append(audit.lines);
+    };
+    const DemoDataSummary summary = FillDemoData(tdm, r);
+    ASSERT_EQ(summary.employeeIds.size(), 4);
+
+    for (int id : summary.employeeIds) {
+        const AccountEmployee demo = ReadAccountEmployee(tdm, id);
+        SCOPED_TRACE(demo.userid.toStdString());
+        const QList<AuditLines> expectedAudits = typeAndCloseLike(demo, QStringLiteral("ref") + demo.userid);
+        const AccountEmployee reference = employeeNamed(QStringLiteral("ref") + demo.userid);
+        EXPECT_EQ(dayRowValues(demo), dayRowValues(reference));
+        EXPECT_EQ(settlementValues(demo), settlementValues(reference));
+        EXPECT_EQ(yearRecords(demo), yearRecords(reference));
+        EXPECT_EQ(employeeBalance(demo), employeeBalance(reference));
+        EXPECT_EQ(audits.value(id), expectedAudits);
+    }
+}
+
+TEST_P(DemoDataServiceTest, AnInterruptedRunIsCompletedByRunningItAgain)
+{
+    DemoDataRequest r = request();
+    r.employees = 6;
+    r.batchSize = 2;
+    int batches = 0;
+    r.audit = [&](const QList<DemoAudit> &) {
+        if (++batches == 2)
+            throw AppError(AppError::Kind::General, QStringLiteral("unterbrochen"));
+    };
+    EXPECT_THROW(FillDemoData(tdm, r), AppError);
+    // The first batch is there whole, the second not at all.
+    EXPECT_EQ(demoEmployees(), 2);
+
+    r.audit = {};
+    const DemoDataSummary resumed = FillDemoData(tdm, r);
+    EXPECT_EQ(resumed.resumed, 2);
+    EXPECT_EQ(resumed.employeeIds.size(), 4);
+    EXPECT_EQ(demoEmployees(), 6);
+    QSqlQuery groups = tdm.verwcon().exec(QStringLiteral("Select count(*) from Gruppen where Bezeichnung like 'Demo-Gruppe%'"));
+    EXPECT_EQ(FirstValue(groups).toInt(), 2);
+
+    // The same data as an uninterrupted run.
+    ScratchDatabase otherScratch(GetParam());
+    TDM other;
+    OpenWithShippedSchema(otherScratch, other);
+    DemoDataRequest whole = request();
+    whole.employees = 6;
+    FillDemoData(other, whole);
+    for (int number = 1; number <= 6; ++number) {
+        const QString name = DemoLogonName(r, number);
+        SCOPED_TRACE(name.toStdString());
+        const AccountEmployee here = employeeNamed(name);
+        EXPECT_EQ(dayRowsOfYear(here, kYear).size(), 416);
+        QSqlQuery there = other.verwcon().exec(QStringLiteral("Select id from Benutzer where userid=?"), {name});
+        const AccountEmployee uninterrupted = ReadAccountEmployee(other, FirstValue(there).toInt());
+        other.openEmployeeData(name);
+        const EmployeeData data = other.employeeData(uninterrupted.id);
+        QList<QVariantMap> expected;
+        for (const DayRow &row : ReadDayRows(ConnectionFor(other, data, EmployeeTable::DayEntries),
+                                             DayRowsOfAccountYearQuery(data, kYear)))
+            expected.append(DayRowValues(row));
+        EXPECT_EQ(dayRowValues(here), expected);
+    }
+}
+
 TEST_P(DemoDataServiceTest, RefusesTakenLogonNamesWithoutWriting)
 {
     addEmployee(QStringLiteral("demo002"));
@@ -110,6 +316,8 @@ TEST_P(DemoDataServiceTest, RefusesTakenLogonNamesWithoutWriting)
     EXPECT_THROW(FillDemoData(tdm, request()), AppError);
     QSqlQuery after = tdm.verwcon().exec(QStringLiteral("Select count(*) from Benutzer"));
     EXPECT_EQ(FirstValue(after).toInt(), employees);
+    QSqlQuery groups = tdm.verwcon().exec(QStringLiteral("Select count(*) from Gruppen where Bezeichnung like 'Demo-Gruppe%'"));
+    EXPECT_EQ(FirstValue(groups).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoDataServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

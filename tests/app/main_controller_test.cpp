@@ -204,10 +204,17 @@ TEST_P(MainControllerTest, AProfileWithOnlyAccountViewGrantsItsCommandsAndRefuse
     EXPECT_TRUE(window->gridPages()->isTabVisible(MainWindow::GroupOverviewPage));
     EXPECT_FALSE(controller->permissions().allows(Command::Rights));
 
-    // A granted command runs.
+    // A granted command runs: the employee selection opens.
+    QString openedCaption;
+    QTimer::singleShot(0, window.get(), [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            openedCaption = dialog->windowTitle();
+            dialog->close();
+        }
+    });
     action("actionShowEmployee").trigger();
-    ASSERT_EQ(recorded.shown.size(), 1);
-    EXPECT_EQ(recorded.shown[0].text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    EXPECT_EQ(openedCaption, QStringLiteral("Mitarbeiterauswahl:"));
+    EXPECT_TRUE(recorded.shown.isEmpty()) << messagesSeen().toStdString();
 
     // Refused commands reached without the disabled control (a shortcut, a
     // stale state) are checked where they run: the refusal, no dialog.

@@ -116,6 +116,28 @@ TEST_F(GruppenDescription, MySqlStatementsInTheirOrder)
     EXPECT_EQ(plan[3].loadsDataOf, QStringLiteral("Gruppen"));
 }
 
+TEST_F(GruppenDescription, DescribedIndexesFollowTheTablesOfTheRunInEachDialect)
+{
+    const std::string described = std::string(kGruppen) + "[Indexes]\ncount=1\nIndex1=Gruppen|Bezeichnung|UNIQUE\n";
+    const struct {
+        ServerEngine engine;
+        const char *index;
+    } cases[] = {
+        {ServerEngine::SqlServer, "CREATE UNIQUE INDEX [UX_Gruppen_Bezeichnung] ON Gruppen ([Bezeichnung])"},
+        {ServerEngine::MySql, "CREATE UNIQUE INDEX UX_Gruppen_Bezeichnung ON Gruppen (Bezeichnung)"},
+    };
+    for (const auto &c : cases) {
+        request.engine = c.engine;
+        const std::vector<CreationStep> plan = PlanServerCreation(request, describe(described.c_str()), dir.path());
+        ASSERT_GE(plan.size(), 2u);
+        const CreationStep &index = plan[plan.size() - 2];
+        ASSERT_EQ(index.statements.size(), 2u);
+        EXPECT_EQ(index.statements[1], QStringList{QString::fromUtf8(c.index)});
+        EXPECT_EQ(index.indexesTable, QStringLiteral("Gruppen"));
+        EXPECT_TRUE(plan.back().setsInitialPassword);
+    }
+}
+
 TEST_F(GruppenDescription, NoPKGivesNoPrimaryKeyAndAMissingFirstFieldACreateWithoutColumns)
 {
     request.engine = ServerEngine::SqlServer;
@@ -310,6 +332,20 @@ TEST_F(MariaDbCreation, TheNewUserReachesTheDatabaseWithAQuotedPasswordAndStores
     EXPECT_TRUE(VerifyPassword(QStringLiteral("Anfang-2026"), {admin.value(0).toString(), admin.value(1).toString()})
                     .accepted);
     EXPECT_TRUE(PasswordHasExpired(admin.value(2).toDateTime(), 1, QDate(2026, 5, 4)));
+}
+
+TEST_F(MariaDbCreation, TheDatabaseHasEveryDescribedIndex)
+{
+    const CreationResult result = run();
+    ASSERT_EQ(result.outcome, CreationOutcome::Created) << result.log.join(QLatin1Char('\n')).toStdString();
+    SqlConnection connection(QStringLiteral("new_user"));
+    openAsUser(connection);
+    const DatabaseDescription description = ReadDatabaseDescription(conf + QStringLiteral("database.ini"));
+    ASSERT_FALSE(description.indexes.empty());
+    for (const IndexDescription &index : description.indexes) {
+        QSqlQuery found = connection.exec(QStringLiteral("Show index from %1 where Key_name=?").arg(index.table), {index.name()});
+        EXPECT_TRUE(found.next()) << index.name().toStdString();
+    }
 }
 
 TEST_F(MariaDbCreation, ARefusedNameCreatesNothingAndWritesNoLog)

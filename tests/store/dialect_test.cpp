@@ -95,6 +95,21 @@ TEST(StatementForms, AreBuiltLineByLine)
               QStringList{QStringLiteral("ALTER TABLE Pausen ADD PRIMARY KEY (ID);")});
 }
 
+TEST(StatementForms, IndexesAreNamedByTableAndColumnsInEachDialect)
+{
+    const IndexDescription week{QStringLiteral("Eingabedaten"),
+                                {QStringLiteral("uid"), QStringLiteral("AJahr"), QStringLiteral("KWoche")}, false};
+    const IndexDescription logon{QStringLiteral("Benutzer"), {QStringLiteral("userid")}, true};
+    EXPECT_EQ(CreateIndexStatement(DatabaseKind::Access, week),
+              QStringList{QStringLiteral("CREATE INDEX [IX_Eingabedaten_uid_AJahr_KWoche] ON Eingabedaten "
+                                         "([uid], [AJahr], [KWoche])")});
+    EXPECT_EQ(CreateIndexStatement(DatabaseKind::SqlServer, logon),
+              QStringList{QStringLiteral("CREATE UNIQUE INDEX [UX_Benutzer_userid] ON Benutzer ([userid])")});
+    EXPECT_EQ(CreateIndexStatement(DatabaseKind::MySql, week),
+              QStringList{QStringLiteral("CREATE INDEX IX_Eingabedaten_uid_AJahr_KWoche ON Eingabedaten "
+                                         "(uid, AJahr, KWoche)")});
+}
+
 // The per-employee rule for employee 7, as text for every kind.
 struct RuleCase {
     DatabaseKind kind;

@@ -1,4 +1,5 @@
 #include "store/schema_description.h"
+#include "store/statements.h"
 
 #include "core/app_error.h"
 
@@ -311,6 +312,31 @@ TEST_F(SchemaFileTest, StatementFileIsReadLineByLine)
     EXPECT_THROW(ReadStatementFile(folder.filePath(QStringLiteral("fehlt.sql"))), AppError);
 }
 
+TEST_F(SchemaFileTest, IndexEntriesNameTableColumnsAndUniquenessInBothFiles)
+{
+    const QByteArray indexes = "[Indexes]\n"
+                               "count=5\n"
+                               "Index1=Eingabedaten| uid , AJahr,KWoche\n"
+                               "Index2=Benutzer|userid|unique\n"
+                               "Index4=Daten||UNIQUE\n"
+                               "Index5=Pausen|uid|ANDERS\n"
+                               "Index6=Log|id\n";
+    const std::vector<IndexDescription> expected{
+        {QStringLiteral("Eingabedaten"), {QStringLiteral("uid"), QStringLiteral("AJahr"), QStringLiteral("KWoche")}, false},
+        {QStringLiteral("Benutzer"), {QStringLiteral("userid")}, true},
+        {QStringLiteral("Pausen"), {QStringLiteral("uid")}, false}};
+    EXPECT_EQ(readUpdate(indexes).indexes, expected);
+    EXPECT_EQ(readDescription("[Tables]\ncount=0\n" + indexes).indexes, expected);
+    EXPECT_TRUE(readUpdate("[TABLES]\ncount=0\n").indexes.empty());
+
+    EXPECT_EQ(expected[0].name(), QStringLiteral("IX_Eingabedaten_uid_AJahr_KWoche"));
+    EXPECT_EQ(expected[1].name(), QStringLiteral("UX_Benutzer_userid"));
+    // In an employee file every row is the one employee's: uid is left out.
+    EXPECT_EQ(expected[0].withoutEmployeeColumn().columns, (QStringList{QStringLiteral("AJahr"), QStringLiteral("KWoche")}));
+    EXPECT_EQ(expected[0].withoutEmployeeColumn().name(), QStringLiteral("IX_Eingabedaten_AJahr_KWoche"));
+    EXPECT_TRUE(expected[2].withoutEmployeeColumn().columns.isEmpty());
+}
+
 // ---- the shipped files in conf/ ----
 
 namespace {
@@ -485,6 +511,9 @@ protected:
                     run(line);
             }
         }
+        // The described indexes, after the records as the creation builds them.
+        for (const IndexDescription &index : description.indexes)
+            run(CreateIndexStatement(DatabaseKind::Access, index).join(QLatin1Char('\n')));
     }
     void TearDown() override
     {
@@ -579,6 +608,27 @@ TEST(ShippedSchemaTest, UpdateFileAddsOnlyDescribedColumns)
                                 [&](const QString &field) { return ColumnName(field) == assignment.column; }))
             << assignment.column.toStdString();
     }
+}
+
+TEST(ShippedSchemaTest, IndexesNameDescribedColumnsAndTheUpdateAddsTheSame)
+{
+    const DatabaseDescription description =
+        ReadDatabaseDescription(QDir(ConfFolder()).filePath(kDatabaseDescriptionFileName));
+    ASSERT_FALSE(description.indexes.empty());
+    QSet<QString> names;
+    for (const IndexDescription &index : description.indexes) {
+        SCOPED_TRACE(index.name().toStdString());
+        EXPECT_FALSE(names.contains(index.name().toLower()));
+        names.insert(index.name().toLower());
+        const auto table = ExpectedSchema().find(index.table);
+        ASSERT_NE(table, ExpectedSchema().end());
+        for (const QString &column : index.columns)
+            EXPECT_TRUE(std::any_of(table->second.fields.begin(), table->second.fields.end(),
+                                    [&](const QString &field) { return ColumnName(field) == column; }))
+                << column.toStdString();
+    }
+    const SchemaUpdateFile update = ReadSchemaUpdateFile(QDir(ConfFolder()).filePath(SchemaUpdateFileName(600)));
+    EXPECT_EQ(update.indexes, description.indexes);
 }
 
 TEST_F(ShippedDataTest, InitialRecordsFitTheSchemaAndReferToEachOther)

@@ -205,6 +205,50 @@ TEST_F(UpdateFileTest, EmployeeFilesAreVisitedInTheOrderOfTheEmployees)
     EXPECT_TRUE(bernd.tables().contains(QStringLiteral("Reisen")));
 }
 
+QStringList indexesOf(SqlConnection &connection, const QString &table)
+{
+    QSqlQuery query = connection.exec(
+        QStringLiteral("Select name from sqlite_master where type='index' and tbl_name=? and sql is not null order by name"),
+        {table});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+TEST_F(UpdateFileTest, IndexesGoIntoTheMainFileAndEveryEmployeeFileWithoutUid)
+{
+    addEmployee(2, QStringLiteral("anna"));
+    addEmployee(3, QStringLiteral("bernd"));
+    writeUpdate(QStringLiteral("[Indexes]\ncount=2\nIndex1=Daten|uid, Jahr\nIndex2=Eingabedaten|uid,AJahr,KWoche\n"));
+    for (int run = 1; run <= 2; ++run) {
+        setVersion(599);
+        const SchemaUpdateResult result = UpdateSchema(tdm, 600, conf());
+        // The second run finds every index there and is no failure.
+        ASSERT_FALSE(result.failed) << run << result.errorLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(indexesOf(tdm.verwcon(), QStringLiteral("Daten")).contains(QStringLiteral("IX_Daten_uid_Jahr")));
+        for (const QString &file : {tdm.templateFile(), tdm.employeeFile(QStringLiteral("anna")),
+                                    tdm.employeeFile(QStringLiteral("bernd"))}) {
+            SqlConnection connection(QStringLiteral("check"));
+            connection.open(settings, file);
+            EXPECT_TRUE(indexesOf(connection, QStringLiteral("Eingabedaten")).contains(QStringLiteral("IX_Eingabedaten_AJahr_KWoche")))
+                << file.toStdString();
+        }
+    }
+}
+
+TEST_F(UpdateFileTest, AUniqueIndexOverDuplicatesFailsAndRecordsNoVersion)
+{
+    setVersion(599);
+    tdm.verwcon().exec(QStringLiteral("Insert into Gruppen (Bezeichnung) values (?)"), {QStringLiteral("Doppelt")});
+    tdm.verwcon().exec(QStringLiteral("Insert into Gruppen (Bezeichnung) values (?)"), {QStringLiteral("doppelt")});
+    writeUpdate(QStringLiteral("[Indexes]\ncount=1\nIndex1=Gruppen|Bezeichnung|UNIQUE\n"));
+    const SchemaUpdateResult result = UpdateSchema(tdm, 600, conf());
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.errorLines.size(), 1);
+    EXPECT_EQ(DatabaseSchemaVersion(tdm), 599.0);
+}
+
 TEST_F(UpdateFileTest, AFailedUpdateIsOfferedAndRunAgain)
 {
     setVersion(599);
@@ -252,12 +296,15 @@ TEST(MariaDbSchemaUpdate, BringsAVersion599DatabaseTo600)
     tdm.verwcon().exec(QStringLiteral("Delete from DBVersion"));
     tdm.verwcon().exec(QStringLiteral("Insert into DBVersion (DBVersion) values (?)"), {599});
     tdm.verwcon().exec(QStringLiteral("Update config set maxpasswordage=?"), {0});
+    tdm.verwcon().exec(QStringLiteral("Drop index IX_Daten_uid_Jahr on Daten"));
     ASSERT_TRUE(SchemaUpdateNeeded(DatabaseSchemaVersion(tdm), tdm.kind()));
     const SchemaUpdateResult result = UpdateSchema(tdm, 600, shippedConf());
     EXPECT_FALSE(result.failed) << result.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(DatabaseSchemaVersion(tdm), 600.0);
     QSqlQuery age = tdm.verwcon().exec(QStringLiteral("Select maxpasswordage from config"));
     EXPECT_EQ(FirstValue(age).toInt(), 90);
+    // An index the database lacks is added by the update.
+    EXPECT_TRUE(tdm.verwcon().exec(QStringLiteral("Show index from Daten where Key_name=?"), {QStringLiteral("IX_Daten_uid_Jahr")}).next());
     // Every described table exists on the server.
     for (const DescribedTable &table : ReadDatabaseDescription(shippedConf() + QStringLiteral("database.ini")).tables)
         EXPECT_TRUE(tdm.verwcon().tables().contains(table.name)) << table.name.toStdString();
@@ -302,6 +349,20 @@ TEST_P(CreatedSchemaTest, HoldsEveryDescribedTableAndColumn)
             expected << Token(field, QLatin1Char('|'), 1);
         EXPECT_EQ(lowerCase(columnsOf(connection, table.name)), lowerCase(expected)) << table.name.toStdString();
     }
+}
+
+TEST_P(CreatedSchemaTest, LogonNamesAreFoundAndUniqueWithoutRegardToCase)
+{
+    ScratchDatabase scratch(GetParam());
+    VELKOR_REQUIRE_ENGINE(scratch);
+    TDM tdm;
+    OpenWithShippedSchema(scratch, tdm);
+    SqlConnection &main = tdm.verwcon();
+    main.exec(QStringLiteral("Insert into Benutzer (userid, Rechte) values (?, 0)"), {QStringLiteral("MMueller")});
+    QSqlQuery found = main.exec(QStringLiteral("Select userid from Benutzer where userid=?"), {QStringLiteral("mmUELLER")});
+    EXPECT_EQ(FirstValue(found).toString(), QStringLiteral("MMueller"));
+    EXPECT_THROW(main.exec(QStringLiteral("Insert into Benutzer (userid, Rechte) values (?, 0)"), {QStringLiteral("mmueller")}),
+                 AppError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CreatedSchemaTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

@@ -7,6 +7,7 @@
 #include "store/sql_connection.h"
 
 #include <QDebug>
+#include <QDialog>
 #include <stdexcept>
 
 namespace {
@@ -120,6 +121,13 @@ bool RunGuarded(const char *locationCode, const std::function<void()> &body)
         HandleUnknownException();
     }
     return false;
+}
+
+int ExecPrepared(const char *locationCode, QDialog &dialog, const std::function<void()> &prepare)
+{
+    if (!RunGuarded(locationCode, prepare))
+        return QDialog::Rejected;
+    return dialog.exec();
 }
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -48,3 +48,8 @@ public:
     GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+class QDialog;
+// Shows `dialog` modally once `prepare` (filling it from the database) has
+// run guarded; Rejected without showing when the preparation failed.
+int ExecPrepared(const char *locationCode, QDialog &dialog, const std::function<void()> &prepare);

@@ -19,3 +19,17 @@ bool RunAction(const char *locationCode, const QString &failureText, const std::
     });
     return done;
 }
+
+bool RunActionShowingEveryFailure(const char *locationCode, const QString &failureText,
+                                  const std::function<void()> &body)
+{
+    return RunAction(locationCode, failureText, [&] {
+        try {
+            body();
+        } catch (const AppError &error) {
+            if (error.kind() == AppError::Kind::General || error.kind() == AppError::Kind::Conversion)
+                messages().error(QStringLiteral("Fehler:"), error.message());
+            throw;
+        }
+    });
+}

@@ -9,3 +9,9 @@
 // engine's message before the central handler records it. Nothing escapes.
 // True when the body ran to its end.
 bool RunAction(const char *locationCode, const QString &failureText, const std::function<void()> &body);
+
+// The same for an action whose services tell the person why it failed: their
+// refusals and conversion failures (AppError General and Conversion) are
+// shown with their own message as well, before they are recorded.
+bool RunActionShowingEveryFailure(const char *locationCode, const QString &failureText,
+                                  const std::function<void()> &body);

@@ -2,9 +2,11 @@
 
 #include "ui/common/help_window.h"
 
+#include "core/shipped_files.h"
 #include "core/user_messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -67,7 +69,7 @@ protected:
 
 QString HelpFilePath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../help/velkor.chm"));
+    return ShippedFolder(QStringLiteral("help")) + QStringLiteral("/velkor.chm");
 }
 
 QString HelpPagesFolder()
@@ -75,7 +77,7 @@ QString HelpPagesFolder()
     const QString named = qEnvironmentVariable("VELKOR_HELP_DIR");
     if (!named.isEmpty())
         return QDir::cleanPath(named);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../help/src"));
+    return ShippedFolder(QStringLiteral("help")) + QStringLiteral("/src");
 }
 
 QString HelpPageFor(const QWidget *widget)

@@ -5,15 +5,15 @@
 class QApplication;
 class QWidget;
 
-// The help: the German pages of help/src, shown in the program's own help
+// The help: the German pages of help/src (installed: /usr/share/velkor/help/src), shown in the program's own help
 // window at the page that fits the window that had the focus. The same pages
 // are compiled into "../help/velkor.chm" for a CHM viewer.
 
-// The compiled help file "../help/velkor.chm" relative to the program folder.
+// The compiled help file "velkor.chm" in the shipped "help" folder (see ShippedFolder).
 QString HelpFilePath();
 
-// The folder of the help pages: VELKOR_HELP_DIR, else "../help/src" relative
-// to the program folder.
+// The folder of the help pages: VELKOR_HELP_DIR, else "src" in the shipped
+// "help" folder (see ShippedFolder).
 QString HelpPagesFolder();
 
 // The page (with its section, as "page.html#section") that fits a widget:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/rule_and_plan_store.h"
+#include "ui/common/time_field.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,12 +16,6 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 struct Session;
-
-// --- Time fields of the rule, break and plan dialogs -----------------------------------
-
-// Makes `edit` a time field: it admits only "0123456789,." and turns a typed
-// comma into a point at once. `maxLength` 0 leaves the length open.
-void MakeTimeField(QLineEdit *edit, int maxLength = 0);
 
 // --- Working-time definitions: texts and rules ---------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QColor>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
@@ -113,15 +114,6 @@ QPalette PaletteOf(const Scheme &scheme)
     return palette;
 }
 
-QString StyleSheetOf(const Scheme &scheme)
-{
-    const QString border = QColor(scheme.highlight).name();
-    QString sheet = QStringLiteral("QToolTip { border: 1px solid %1; padding: 2px; }").arg(border);
-    if (scheme.monospace)
-        sheet += QStringLiteral(" * { font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", monospace; }");
-    return sheet;
-}
-
 QActionGroup *DesignGroupOf(const QMenu &menu)
 {
     return menu.findChild<QActionGroup *>(QStringLiteral("designGroup"));
@@ -150,19 +142,22 @@ int EffectiveDesign(int stored)
 DesignLook LookOfDesign(int design)
 {
     const Scheme &scheme = SchemeOf(design);
-    return {PaletteOf(scheme), StyleSheetOf(scheme)};
+    return {PaletteOf(scheme), scheme.monospace};
 }
 
 int setMyStyle(QApplication &application, int design)
 {
+    // The font the program started with, restored by every design but the monospaced one.
+    static const QFont startFont = QApplication::font();
     const int shown = EffectiveDesign(design);
-    // Without a style sheet the application's own style shows again.
-    application.setStyleSheet(QString());
     if (application.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const DesignLook look = LookOfDesign(shown);
-    application.setPalette(look.palette);
-    application.setStyleSheet(look.styleSheet);
+    const QFont font = look.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : startFont;
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
+    if (QApplication::palette() != look.palette)
+        QApplication::setPalette(look.palette);
     return shown;
 }
 

@@ -28,11 +28,13 @@ QString DesignCaption(int design);
 // menu offers it, otherwise the default.
 int EffectiveDesign(int stored);
 
-// How a design looks: a palette for the Fusion style and a style sheet for
-// what a palette cannot say (fonts, menus, tool tips).
+// How a design looks: a palette for the Fusion style and whether the whole
+// program writes in a monospaced font. No style sheet: an application-wide
+// sheet makes Qt restyle every widget, which costs more than the rest of
+// the start together.
 struct DesignLook {
     QPalette palette;
-    QString styleSheet;
+    bool monospace = false;
 };
 
 // The look of a design number (any number not offered looks like the default).

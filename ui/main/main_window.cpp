@@ -4,6 +4,7 @@
 
 #include "ui/main/entry_grid_view.h"
 #include "ui/main/error_panel.h"
+#include "ui/main/group_overview_pages.h"
 #include "ui/main/info_panels.h"
 #include "ui/main/logon_panel.h"
 #include "ui/main/period_bar.h"
@@ -249,7 +250,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Velkor"));
     setMinimumSize(MinimumSize);
     resize(965, 610);
-    applyDesignColours();
 
     createActions();
     createRibbon();
@@ -263,6 +263,9 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(m_central);
 
     createKeyboardCommands();
+    // Once all widgets exist: the sheet is resolved in one pass instead of
+    // again for every widget added beneath it.
+    applyDesignColours();
 
     connect(actionByName(QStringLiteral("actionQuit")), &QAction::triggered, this, &QWidget::close);
     connect(actionByName(QStringLiteral("actionExitProgram")), &QAction::triggered, this, &QWidget::close);
@@ -506,12 +509,15 @@ QTabWidget *MainWindow::createGridPages()
     m_gridPages->setObjectName(QStringLiteral("PageControl"));
     m_gridPages->setDocumentMode(false);
 
+    m_olderGroupOverviewPage = new OlderGroupOverviewWidget;
+    m_groupOverviewPage = new GroupOverviewWidget;
     const std::array<QWidget *, GridPageCount> pages = {
-        createPeriodPage(), createYearPage(), new QWidget, createBlankPage(), new QWidget, new QWidget,
+        createPeriodPage(), createYearPage(), m_olderGroupOverviewPage, createBlankPage(), m_groupOverviewPage,
+        new QWidget,
     };
     for (int page = 0; page < GridPageCount; ++page) {
         if (!pages[page]->layout()) {
-            // Filled by the group overview and the administration console.
+            // Filled by the administration console.
             auto *layout = new QVBoxLayout(pages[page]);
             layout->setContentsMargins(6, 6, 6, 6);
         }
@@ -911,6 +917,16 @@ QTableView *MainWindow::yearGrid() const
 QTableWidget *MainWindow::absenceList() const
 {
     return m_absenceList;
+}
+
+GroupOverviewWidget *MainWindow::groupOverviewPage() const
+{
+    return m_groupOverviewPage;
+}
+
+OlderGroupOverviewWidget *MainWindow::olderGroupOverviewPage() const
+{
+    return m_olderGroupOverviewPage;
 }
 
 QFrame *MainWindow::progressPanel() const

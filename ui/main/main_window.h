@@ -24,6 +24,8 @@ class AccountSummaryPanel;
 class EntryGridView;
 class ErrorPanel;
 class GeneralInfoPanel;
+class GroupOverviewWidget;
+class OlderGroupOverviewWidget;
 class LogonPanel;
 class PeriodBar;
 class PeriodTotalsPanel;
@@ -104,6 +106,10 @@ public:
     void setYearNotice(const QString &text);
     QString yearNotice() const;
 
+    // Group overview (page 4) and the older overview (page 2).
+    GroupOverviewWidget *groupOverviewPage() const;
+    OlderGroupOverviewWidget *olderGroupOverviewPage() const;
+
     // Blank page with the progress panel "Erstelle Jahresdaten".
     QFrame *progressPanel() const;
     QProgressBar *progressBar() const;
@@ -170,6 +176,8 @@ private:
     QTableWidget *m_absenceList = nullptr;
     AccountSummaryPanel *m_accountSummary = nullptr;
     QLabel *m_yearNotice = nullptr;
+    GroupOverviewWidget *m_groupOverviewPage = nullptr;
+    OlderGroupOverviewWidget *m_olderGroupOverviewPage = nullptr;
     QFrame *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QList<QLabel *> m_statusFields;

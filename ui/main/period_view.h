@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/absence_list.h"
 #include "accounts/account_row_store.h"
 #include "accounts/period_service.h"
 #include "accounts/periods.h"
@@ -24,19 +25,6 @@ struct Session;
 
 // The colour a balance button colour stands for.
 QColor BalanceQColor(BalanceColour colour);
-
-// One line of the "Abwesenheiten" list of the year page.
-struct AbsenceListLine {
-    QString caption;
-    QString value;
-    bool emphasised = false; // "Resturlaub": bold and selected
-
-    bool operator==(const AbsenceListLine &) const = default;
-};
-
-// "Urlaubsanspruch:", "gen. Urlaub:", "Resturlaub", then every absence type
-// 3 to 14 that is listed, with its count of the year.
-QList<AbsenceListLine> AbsenceListLines(const AbsenceCountResult &counted, const AbsenceTypes &types);
 
 // Whether the logged-on user may act on the shown employee's account (close,
 // reopen, switch the plan of a period): an employee only on his own account,

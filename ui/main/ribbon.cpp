@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -60,7 +61,6 @@ Ribbon::Ribbon(QWidget *parent)
 {
     setObjectName(QStringLiteral("Ribbon"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(RibbonStyle));
 
     m_programMenu->setObjectName(QStringLiteral("ProgramMenu"));
     m_menuButton->setObjectName(QStringLiteral("RibbonMenuButton"));
@@ -91,6 +91,13 @@ Ribbon::Ribbon(QWidget *parent)
         m_pages->setCurrentIndex(page);
         emit currentPageChanged(page);
     });
+}
+
+bool Ribbon::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && styleSheet().isEmpty())
+        setStyleSheet(QString::fromLatin1(RibbonStyle));
+    return QWidget::event(event);
 }
 
 int Ribbon::addPage(const QString &title)

@@ -48,6 +48,11 @@ public:
     int currentPage() const;
     void setCurrentPage(int page);
 
+protected:
+    // The ribbon's style sheet is set when it is first polished, after the
+    // pages and commands were added: one pass over its widgets.
+    bool event(QEvent *event) override;
+
 signals:
     void currentPageChanged(int page);
 

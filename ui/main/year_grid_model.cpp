@@ -33,12 +33,17 @@ QString YearGridCaption(int column)
     return column >= 0 && column < YearGridColumnCount ? kCaptions[column] : QString();
 }
 
+QColor AlternatingRowBackground(int row)
+{
+    // The first data row is the grid's row 1, an odd row.
+    return row % 2 == 0 ? kOddRowBackground : kEvenRowBackground;
+}
+
 QColor YearGridBackground(int row, int column)
 {
     if (column == YearWeekColumn)
         return {};
-    // The first data row is the grid's row 1, an odd row.
-    return row % 2 == 0 ? kOddRowBackground : kEvenRowBackground;
+    return AlternatingRowBackground(row);
 }
 
 bool YearGridTextIsRed(int column, const QString &periodLabel, const QString &text)

@@ -21,6 +21,11 @@ enum YearGridColumn {
 
 QString YearGridCaption(int column);
 
+// Background of data row `row` (counted from 0) of the lists of the main
+// window that alternate: the first data row and every second one after it
+// 249/255/225, the rows between 223/235/255.
+QColor AlternatingRowBackground(int row);
+
 // Background of a cell of the year list (`row` counted from 0 over the data
 // rows): the period label keeps the grid's colour (invalid colour); the other
 // columns alternate, the first data row and every second one after it

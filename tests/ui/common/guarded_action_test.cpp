@@ -45,4 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
                    false, {}}),
     [](const auto &info) { return std::to_string(info.index); });
 
+// An action whose services explain their refusals shows those too.
+TEST(RunActionShowingEveryFailureTest, ShowsTheServicesOwnMessages)
+{
+    const struct {
+        AppError::Kind kind;
+        const char *shown;
+    } cases[] = {
+        {AppError::Kind::General, "Fehler:|Der Mitarbeiter \"x\" konnte nicht angelegt werden."},
+        {AppError::Kind::Conversion, "Fehler:|Der Mitarbeiter \"x\" konnte nicht angelegt werden."},
+        {AppError::Kind::Database, "Fehler:|Nicht gespeichert:\r\nDer Mitarbeiter \"x\" konnte nicht angelegt werden."},
+    };
+    for (const auto &c : cases) {
+        RecordingMessages recorded;
+        EXPECT_FALSE(RunActionShowingEveryFailure("009001000", QStringLiteral("Nicht gespeichert:"), [&] {
+            throw AppError(c.kind, QStringLiteral("Der Mitarbeiter \"x\" konnte nicht angelegt werden."));
+        }));
+        ASSERT_EQ(recorded.shown.size(), 1);
+        EXPECT_EQ(recorded.shown[0].title + QLatin1Char('|') + recorded.shown[0].text, QString::fromUtf8(c.shown));
+    }
+    RecordingMessages recorded;
+    EXPECT_TRUE(RunActionShowingEveryFailure("009001000", QStringLiteral("Nicht gespeichert:"), [] {}));
+    EXPECT_TRUE(recorded.shown.isEmpty());
+}
+
 } // namespace

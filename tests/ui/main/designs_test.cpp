@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QSet>
 #include <QStyle>
@@ -234,14 +235,15 @@ TEST_F(SetMyStyleTest, AppliesTheDesignToTheWholeApplication)
     EXPECT_EQ(setMyStyle(*app, 13), 13);
     EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(Qt::black));
     EXPECT_EQ(QApplication::palette().color(QPalette::Text), LookOfDesign(13).palette.color(QPalette::Text));
-    EXPECT_TRUE(app->styleSheet().contains(QStringLiteral("monospace")));
+    EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     EXPECT_EQ(setMyStyle(*app, 16), 16);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), LookOfDesign(16).palette.color(QPalette::Window));
-    EXPECT_FALSE(app->styleSheet().contains(QStringLiteral("monospace")));
+    EXPECT_NE(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    // Beneath the design's style sheet the application runs the Fusion style.
-    app->setStyleSheet(QString());
+    // Palettes of the Fusion style, never an application-wide style sheet
+    // (which would restyle every widget).
+    EXPECT_TRUE(app->styleSheet().isEmpty());
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
 }
 
