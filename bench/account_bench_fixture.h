@@ -6,7 +6,6 @@
 #include "accounts/account_row_store.h"
 #include "bench/bench_databases.h"
 #include "store/database_creation.h"
-#include "store/schema_description.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -18,7 +17,7 @@ struct AccountBenchFixture {
     {
         if (!database.available())
             return;
-        OpenWithShippedSchema(database, engine, tdm);
+        OpenWithShippedSchema(database, tdm);
         tdm.verwcon().exec(QStringLiteral("Insert into Benutzer (userid, nachname, vorname, Rechte, Arbeitszeit, Mo, Di, "
                                           "Mi, Do, Fr, feiertagl, Urlaubstage, Abrechnungsart, arbeitszeitl) values "
                                           "('bench', 'Bank', 'Berta', 0, '40.00', '08.00', '08.00', '08.00', '08.00', "

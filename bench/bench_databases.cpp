@@ -1,6 +1,9 @@
 #include "bench/bench_databases.h"
 
+#include "store/database_creation.h"
+#include "store/schema_description.h"
 #include "store/sql_connection.h"
+#include "store/tdm.h"
 
 #include <QCoreApplication>
 
@@ -62,3 +65,16 @@ BenchDatabase::~BenchDatabase()
     }
 }
 
+void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm)
+{
+    ConnectionSettings settings = database.settings();
+    const QString conf = DefaultConfFolder();
+    if (settings.kind == DatabaseKind::Access) {
+        settings.databaseFolder += QStringLiteral("db/");
+        CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
+        tdm.open(settings);
+        return;
+    }
+    tdm.open(settings);
+    CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
+}

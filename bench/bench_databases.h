@@ -22,3 +22,9 @@ private:
     ConnectionSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+class TDM;
+
+// Fills the database with the shipped schema and its initial records and
+// opens the data module on it (the embedded kind in the folder's "db/").
+void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm);

@@ -27,7 +27,7 @@ struct DemoDatabase {
     explicit DemoDatabase(BenchDatabase::Engine engine) : database(engine)
     {
         if (database.available())
-            OpenWithShippedSchema(database, engine, tdm);
+            OpenWithShippedSchema(database, tdm);
     }
 
     DemoDataRequest request(int employees)
