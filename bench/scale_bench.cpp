@@ -333,9 +333,10 @@ void Scale_DaySave(benchmark::State &state)
     ScaleDatabase &db = Database();
     SavedDay day = DayOf(db);
     bool later = false;
+    DayRow shown = day.row;
     for (auto _ : state) {
         day.row.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
-        benchmark::DoNotOptimize(SaveDayRow(db.session, day.row, 0));
+        shown = SaveDayRow(db.session, shown, day.row, 0).written;
         later = !later;
     }
     db.label(state);

@@ -142,7 +142,8 @@ protected:
     {
         Session hand = session;
         hand.shown = *ReadEmployeeContextById(tdm.verwcon(), id);
-        SaveDayRow(hand, dayRow(date), 0);
+        const DayRow row = dayRow(date);
+        SaveDayRow(hand, row, row, 0);
         return dayRow(date);
     }
 

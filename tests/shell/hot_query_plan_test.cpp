@@ -133,7 +133,7 @@ protected:
         DayRow typed = shown.dayRows.front();
         typed.vvon = QStringLiteral("8");
         typed.vbis = QStringLiteral("16");
-        SaveDayRow(session, typed, 0);
+        SaveDayRow(session, shown.dayRows.front(), typed, 0);
 
         const EntryView saved = RefreshEntryView(tdm, request);
         const PeriodClosingResult closed = CloseShownPeriod(
