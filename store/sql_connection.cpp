@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -21,7 +22,22 @@ QString describe(const QSqlError &error)
 
 } // namespace
 
-SqlConnection::SqlConnection(QString name) : m_name(std::move(name)), m_engine(EngineForKind(DatabaseKind::Access)) {}
+namespace {
+
+// Two data modules in one program (a test, the database creation) must not
+// share a connection by its name: each connection gets a name of its own.
+QString UniqueConnectionName(const QString &name)
+{
+    static std::atomic<int> serial{0};
+    return name + QLatin1Char('#') + QString::number(++serial);
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(QString name)
+    : m_name(UniqueConnectionName(name)), m_engine(EngineForKind(DatabaseKind::Access))
+{
+}
 
 SqlConnection::~SqlConnection()
 {
@@ -229,6 +245,9 @@ void SqlConnection::commit()
 
 void SqlConnection::rollback()
 {
+    // A rollback aborts the statements still open on the embedded engine,
+    // which leaves the kept ones unusable: they are prepared again.
+    m_kept.clear();
     database().rollback();
 }
 
