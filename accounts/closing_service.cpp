@@ -6,6 +6,8 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
+#include <algorithm>
+
 namespace {
 
 // How the employee record to update is found: `RecalcAccount` by id, the
@@ -22,21 +24,33 @@ AccountRecalculation ComputeRecalculation(TDM &tdm, const EmployeeData &data, co
                               {employee.maxueber, employee.autoueber, record.GenUeber});
 }
 
-// One prepared update for all changed balances.
+// The changed balances, many rows per statement: "KStand=case ID when … then
+// … end" over the rows "ID in (…)", so that a year's balances cost a server a
+// round trip or two rather than one per row.
 void WriteRunningBalances(SqlConnection &connection, const EmployeeData &data, const RunningBalance &running)
 {
-    if (running.changedRows.isEmpty())
-        return;
-    const BoundQuery update =
-        data.update(EmployeeTable::Settlements, QStringLiteral("KStand=:KStand"), QStringLiteral("ID=:ID"), {});
-    QSqlQuery statement = connection.prepare(update.sql);
-    for (int index : running.changedRows) {
-        QVariantMap values = update.values;
-        values.insert(QStringLiteral("KStand"), running.rows[index].KStand);
-        values.insert(QStringLiteral("ID"), running.rows[index].ID);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            statement.bindValue(QLatin1Char(':') + it.key(), it.value());
-        SqlConnection::execPrepared(statement);
+    constexpr qsizetype kRowsPerStatement = 200; // 600 values, within every engine's limit
+    const QList<int> &changed = running.changedRows;
+    for (qsizetype first = 0; first < changed.size(); first += kRowsPerStatement) {
+        const qsizetype last = std::min(changed.size(), first + kRowsPerStatement);
+        QString cases;
+        QStringList ids;
+        QVariantMap values;
+        for (qsizetype i = first; i < last; ++i) {
+            const SettlementRow &row = running.rows[changed[i]];
+            const QString id = QStringLiteral("id%1").arg(i - first);
+            const QString balance = QStringLiteral("ks%1").arg(i - first);
+            cases += QStringLiteral(" when :") + id + QStringLiteral(" then :") + balance;
+            ids << QLatin1Char(':') + id;
+            values.insert(id, row.ID);
+            values.insert(balance, row.KStand);
+        }
+        const BoundQuery update = data.update(EmployeeTable::Settlements,
+                                              QStringLiteral("KStand=case ID") + cases + QStringLiteral(" end"),
+                                              QStringLiteral("ID in (") + ids.join(QStringLiteral(", ")) +
+                                                  QLatin1Char(')'),
+                                              values);
+        connection.exec(update.sql, update.values);
     }
 }
 
@@ -45,10 +59,11 @@ void WriteEmployeeBalance(SqlConnection &verwcon, const AccountEmployee &employe
 {
     const QVariantList values{recalculation.running.balance, recalculation.phase};
     if (key == EmployeeKey::Id)
-        verwcon.exec(QStringLiteral("Update Benutzer set KStand=?, Phase=? where id=?"), values + QVariantList{employee.id});
+        verwcon.execKept(QStringLiteral("Update Benutzer set KStand=?, Phase=? where id=?"),
+                         values + QVariantList{employee.id});
     else
-        verwcon.exec(QStringLiteral("Update Benutzer set KStand=?, Phase=? where userid=?"),
-                     values + QVariantList{employee.userid});
+        verwcon.execKept(QStringLiteral("Update Benutzer set KStand=?, Phase=? where userid=?"),
+                         values + QVariantList{employee.userid});
 }
 
 void WriteRecalculation(TDM &tdm, const EmployeeData &data, const AccountEmployee &employee, EmployeeKey key,

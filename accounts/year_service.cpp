@@ -5,31 +5,29 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class YearWriteMode { Create, Repair };
 
-// Appends the day rows week by week, reporting each week of the year.
+// Appends the day rows by whole weeks, as many weeks per statement as fit
+// (many rows per statement spare a server most of its round trips), and
+// reports each week of the year once its rows are written.
 void AppendDayRows(SqlConnection &connection, const EmployeeData &employee, const QList<DayRow> &rows, int weeks,
                    const YearProgress &progress)
 {
-    QList<QVariantMap> values;
-    values.reserve(rows.size());
-    for (const DayRow &row : rows)
-        values.append(DayRowValues(row));
-    const BoundBatch batch = employee.insertMany(EmployeeTable::DayEntries, values);
-    QSqlQuery insert;
-    if (!batch.rows.isEmpty())
-        insert = connection.prepare(batch.sql);
+    constexpr int kWeeksPerStatement = 7; // 56 rows of 17 values
     qsizetype next = 0;
-    for (int week = 1; week <= weeks; ++week) {
-        for (; next < rows.size() && rows[next].KWoche == week; ++next) {
-            for (auto it = batch.rows[next].cbegin(); it != batch.rows[next].cend(); ++it)
-                insert.bindValue(QLatin1Char(':') + it.key(), it.value());
-            SqlConnection::execPrepared(insert);
-        }
+    for (int first = 1; first <= weeks; first += kWeeksPerStatement) {
+        const int last = std::min(weeks, first + kWeeksPerStatement - 1);
+        QList<QVariantMap> values;
+        for (; next < rows.size() && rows[next].KWoche <= last; ++next)
+            values.append(DayRowValues(rows[next]));
+        connection.execBatch(employee.insertMany(EmployeeTable::DayEntries, values));
         if (progress)
-            progress(week, weeks);
+            for (int week = first; week <= last; ++week)
+                progress(week, weeks);
     }
 }
 

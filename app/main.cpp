@@ -5,12 +5,14 @@
 #include "app/database_chooser.h"
 #include "app/main_controller.h"
 #include "ui/main/logon_panel.h"
+#include "ui/main/designs.h"
 #include "ui/main/main_window.h"
 
 #include "core/user_messages.h"
 #include "shell/program_start.h"
 #include "store/database_creation.h"
 #include "store/settings_file.h"
+#include "store/user_settings.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -77,9 +79,12 @@ int main(int argc, char **argv)
     installMessages(&dialogs);
     InstallHelpKey(app);
 
-    MainWindow window;
     SettingsFile machine(MachineSettingsFilePath());
     SettingsFile user(UserSettingsFilePath());
+    // The window is built once in the colours of the stored design; applying
+    // the design again at the update notice then changes nothing.
+    setMyStyle(app, ReadUserSettings(user).design);
+    MainWindow window;
     MainController controller(window, {&machine, ChooseMainDatabaseFile, DefaultConfFolder()}, user);
     controller.prepare();
     window.show();

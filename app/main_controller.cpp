@@ -108,11 +108,23 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
     m_groupOverview = std::make_unique<GroupOverviewView>(m_window, m_session, m_permissions, *m_periodView);
     m_viewOutput =
         std::make_unique<ViewOutput>(m_window, m_session, m_permissions, *m_periodView, *m_groupOverview);
-    QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
-    m_adminConsole = new AdminConsolePage(m_session, m_permissions, ReadConsoleTruthColumns(m_environment.confFolder),
-                                          administration);
-    administration->layout()->addWidget(m_adminConsole);
+    // The console is built when its page is first shown, not at every start.
+    connect(m_window.gridPages(), &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == MainWindow::AdministrationPage)
+            adminConsole();
+    });
     connectCommands();
+}
+
+AdminConsolePage *MainController::adminConsole()
+{
+    if (!m_adminConsole) {
+        QWidget *administration = m_window.gridPage(MainWindow::AdministrationPage);
+        m_adminConsole = new AdminConsolePage(m_session, m_permissions,
+                                              ReadConsoleTruthColumns(m_environment.confFolder), administration);
+        administration->layout()->addWidget(m_adminConsole);
+    }
+    return m_adminConsole;
 }
 
 MainController::~MainController()

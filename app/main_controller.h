@@ -61,7 +61,8 @@ public:
     PeriodView *periodView() const { return m_periodView.get(); }
     GroupOverviewView *groupOverview() const { return m_groupOverview.get(); }
     ViewOutput *viewOutput() const { return m_viewOutput.get(); }
-    AdminConsolePage *adminConsole() const { return m_adminConsole; }
+    // The administration console page, built on first use.
+    AdminConsolePage *adminConsole();
     const IdleLogoff &idleLogoff() const { return *m_idle; }
     int design() const { return m_design; }
 

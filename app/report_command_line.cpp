@@ -11,6 +11,7 @@
 #include "shell/logon_service.h"
 #include "shell/rights_store.h"
 #include "staff/absence_type_loader.h"
+#include "staff/account_view_notice.h"
 #include "store/machine_settings.h"
 #include "store/settings_file.h"
 #include "store/sql_connection.h"
@@ -155,7 +156,7 @@ AccountEmployee EmployeeOf(ReportSession &report, const QString &logonName)
                        QStringLiteral("Der Mitarbeiter \"%1\" wurde nicht gefunden.").arg(logonName));
     const int id = query.value(0).toInt();
     RequireReportAccess(report.session, report.permissions, id);
-    RecordAccountView(report.session, id, true);
+    RecordForeignAccountView(report.session, ReadViewedEmployee(report.tdm.verwcon(), id), AuditLogType::System);
     return ReadAccountEmployee(report.tdm, id);
 }
 

@@ -12,22 +12,6 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
-// The shipped schema in a benchmark database, opened: a new embedded
-// database in its folder, or the described tables on the server.
-inline void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm)
-{
-    ConnectionSettings settings = database.settings();
-    const QString conf = DefaultConfFolder();
-    if (settings.kind == DatabaseKind::Access) {
-        settings.databaseFolder += QStringLiteral("db/");
-        CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
-        tdm.open(settings);
-    } else {
-        tdm.open(settings);
-        CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
-    }
-}
-
 struct AccountBenchFixture {
     explicit AccountBenchFixture(BenchDatabase::Engine engine) : database(engine)
     {

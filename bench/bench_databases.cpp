@@ -1,6 +1,7 @@
 #include "bench/bench_databases.h"
 
 #include "store/database_creation.h"
+#include "store/schema_description.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -64,11 +65,11 @@ BenchDatabase::~BenchDatabase()
     }
 }
 
-void OpenWithShippedSchema(const BenchDatabase &database, BenchDatabase::Engine engine, TDM &tdm)
+void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm)
 {
     ConnectionSettings settings = database.settings();
     const QString conf = DefaultConfFolder();
-    if (engine == BenchDatabase::Engine::Sqlite) {
+    if (settings.kind == DatabaseKind::Access) {
         settings.databaseFolder += QStringLiteral("db/");
         CreateEmbeddedDatabase({settings.databaseFolder, conf, QStringLiteral("-")});
         tdm.open(settings);

@@ -2,7 +2,6 @@
 
 #include "store/connection_settings.h"
 
-class TDM;
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,6 +23,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+class TDM;
+
 // Fills the database with the shipped schema and its initial records and
 // opens the data module on it (the embedded kind in the folder's "db/").
-void OpenWithShippedSchema(const BenchDatabase &database, BenchDatabase::Engine engine, TDM &tdm);
+void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm);

@@ -5,16 +5,13 @@
 // year records of the year and reads every value, in the same run on the same
 // engine. The figure is the counter `ratio` (service / plain query).
 //
-// The shipped schema has no index on the year records; without one MariaDB
-// runs that join as a nested loop (about 22 s on 10,000 employees, against
-// 0.2 s for the service, which matches the two lists itself). So that the
-// figure compares with the plain database at its best, the benchmark's
-// database gets an index on `Daten` (`uid`, `Jahr`) for the reference query.
+// The shipped schema indexes the year records by `uid` and `Jahr`, so the
+// reference query runs as the plain database runs it at its best.
 //
 // The employees are written with plain batched inserts of just the rows the
 // overview reads: creating 10,000 demo employees with a full account year
 // each through the account services takes hours.
-#include "bench/bench_databases.h"
+#include "bench/account_bench_fixture.h"
 #include "calc/time_values.h"
 #include "reports/group_overview.h"
 #include "session/permissions.h"
@@ -55,9 +52,8 @@ struct OverviewBench {
     {
         if (!database.available())
             return;
-        OpenWithShippedSchema(database, engine, tdm);
+        OpenWithShippedSchema(database, tdm);
         fill();
-        tdm.verwcon().exec(QStringLiteral("Create index ix_bench_daten on Daten (uid, Jahr)"));
         session.tdm = &tdm;
         session.settings = LoadSessionSettings(tdm.verwcon());
         session.settings.showphasen = true;
@@ -102,11 +98,10 @@ struct OverviewBench {
     // The service and the cells of every row, as "Aktualisieren" fills them.
     int service()
     {
-        const QList<GroupOverviewColumn> columns =
-            GroupOverviewColumns(true, true, session.absenceTypes);
+        const GroupOverviewRowWriter writer(GroupOverviewColumns(true, true, session.absenceTypes));
         int cells = 0;
         for (const GroupOverviewEmployee &employee : LoadGroupOverview(session, permissions, kAllGroupsId, kYear))
-            cells += int(GroupOverviewCells(columns, employee).size());
+            cells += int(writer.cells(employee).size());
         return cells;
     }
 

@@ -10,7 +10,10 @@
 #include "session/audit_log.h"
 #include "session/session.h"
 #include "session/session_settings.h"
+#include "reports/group_overview.h"
+#include "session/permissions.h"
 #include "shell/logon_service.h"
+#include "staff/employee_administration.h"
 #include "shell/passwords.h"
 #include "staff/absence_type_loader.h"
 #include "store/machine_settings.h"
@@ -228,6 +231,71 @@ void Scale_PlainWeekQuery(benchmark::State &state)
     db.label(state);
 }
 BENCHMARK(Scale_PlainWeekQuery)->Unit(benchmark::kMillisecond);
+
+// An administrator's "Aktualisieren" of "Alle Gruppen" on the group
+// overview (every employee with the year record of the year), and the
+// employee selection's list, each against the one plain query of the
+// employees they list.
+void AsAdministrator(ScaleDatabase &db)
+{
+    db.session.user.id = 1;
+    db.session.user.Rechte = 2;
+    db.session.user.allgroups = true;
+}
+
+int DataYear(ScaleDatabase &db)
+{
+    QSqlQuery year = db.tdm.verwcon().exec(QStringLiteral("Select min(Jahr) from Daten where uid=?"), {db.employeeId});
+    return FirstValue(year).toInt();
+}
+
+void Scale_GroupOverviewAllGroups(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    AsAdministrator(db);
+    const Permissions permissions = Permissions::ForSession({2, false}, std::nullopt, {});
+    const int year = DataYear(db);
+    for (auto _ : state) {
+        const QList<GroupOverviewEmployee> rows = LoadGroupOverview(db.session, permissions, 0, year);
+        if (rows.size() < db.employees)
+            state.SkipWithError("the overview lists fewer employees than there are");
+    }
+    state.counters["peak_RSS_MB"] = ResidentMegabytes();
+    db.label(state);
+}
+BENCHMARK(Scale_GroupOverviewAllGroups)->Unit(benchmark::kMillisecond);
+
+void Scale_EmployeeSelection(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    AsAdministrator(db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListSelectableEmployees(db.tdm.verwcon(), db.session.user, {}, SelectionAction::Show));
+    db.label(state);
+}
+BENCHMARK(Scale_EmployeeSelection)->Unit(benchmark::kMillisecond);
+
+void Scale_PlainEmployeesQuery(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    QSqlQuery query(db.tdm.verwcon().database());
+    query.setForwardOnly(true);
+    for (auto _ : state) {
+        query.exec(QStringLiteral("Select * from Benutzer order by nachname, vorname"));
+        int rows = 0;
+        while (query.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+    db.label(state);
+}
+BENCHMARK(Scale_PlainEmployeesQuery)->Unit(benchmark::kMillisecond);
 
 // A day row saved through the whole pipeline after a logon, against the
 // same columns written by one prepared update.

@@ -10,6 +10,7 @@
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "core/suspend_flag.h"
+#include "store/record_reader.h"
 #include "store/tdm.h"
 
 #include <optional>
@@ -20,50 +21,7 @@
 
 namespace {
 
-// --- The columns of the day-entry table -----------------------------------------
-
-enum class ColumnKind { Integer, Text, Memo, DateTime };
-
-struct DayColumn {
-    const char *name;
-    ColumnKind kind;
-};
-
-// The columns of `Eingabedaten` with the kinds of the schema.
-constexpr DayColumn kDayColumns[] = {
-    {"lfdnr", ColumnKind::Integer},  {"Tag", ColumnKind::Integer},    {"KTag", ColumnKind::Integer},
-    {"KWoche", ColumnKind::Integer}, {"KMonat", ColumnKind::Integer}, {"KJahr", ColumnKind::Integer},
-    {"AJahr", ColumnKind::Integer},  {"vvon", ColumnKind::Text},      {"vbis", ColumnKind::Text},
-    {"vges", ColumnKind::Text},      {"nvon", ColumnKind::Text},      {"nbis", ColumnKind::Text},
-    {"nges", ColumnKind::Text},      {"avon", ColumnKind::Text},      {"abis", ColumnKind::Text},
-    {"ages", ColumnKind::Text},      {"tges", ColumnKind::Text},      {"Notiz", ColumnKind::Memo},
-    {"sonntag", ColumnKind::Text},   {"feiertag", ColumnKind::Text},  {"rdvon", ColumnKind::Text},
-    {"rdbis", ColumnKind::Text},     {"rdges", ColumnKind::Text},     {"PDauer", ColumnKind::DateTime},
-    {"uid", ColumnKind::Integer},    {"MAID", ColumnKind::Integer},
-};
-
-const DayColumn *findColumn(const QString &name)
-{
-    for (const DayColumn &column : kDayColumns)
-        if (name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0)
-            return &column;
-    return nullptr;
-}
-
-// The audit text of a value: integers in decimal, texts as they are; the
-// memo, date-times and unknown columns render as the empty text.
-QString auditText(ColumnKind kind, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (kind) {
-    case ColumnKind::Integer: return QString::number(value.toLongLong());
-    case ColumnKind::Text: return value.toString();
-    case ColumnKind::Memo:
-    case ColumnKind::DateTime: break;
-    }
-    return {};
-}
+// --- The columns a save writes ------------------------------------------------
 
 QVariant dateTimeParameter(double value)
 {
@@ -72,24 +30,32 @@ QVariant dateTimeParameter(double value)
     return DateTimeValueToDateTime(value);
 }
 
-// The columns a save writes, with their values. Keys are the schema's names.
-QVariantMap writtenValues(const DayRow &row)
-{
-    return {{QStringLiteral("vvon"), row.vvon},         {QStringLiteral("vbis"), row.vbis},
-            {QStringLiteral("vges"), row.vges},         {QStringLiteral("nvon"), row.nvon},
-            {QStringLiteral("nbis"), row.nbis},         {QStringLiteral("nges"), row.nges},
-            {QStringLiteral("avon"), row.avon},         {QStringLiteral("abis"), row.abis},
-            {QStringLiteral("ages"), row.ages},         {QStringLiteral("tges"), row.tges},
-            {QStringLiteral("Notiz"), row.Notiz},       {QStringLiteral("sonntag"), row.sonntag},
-            {QStringLiteral("feiertag"), row.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(row.PDauer)}};
-}
+// The text columns of `Eingabedaten` a save writes, in the table's column
+// order. The memo `Notiz` and the date-time `PDauer` are written too but
+// render as empty audit text, so no audit line ever names them; the other
+// columns are not written.
+struct TextColumn {
+    const char *name;
+    QString DayRow::*member;
+};
+constexpr TextColumn kWrittenTextColumns[] = {
+    {"vvon", &DayRow::vvon}, {"vbis", &DayRow::vbis}, {"vges", &DayRow::vges}, {"nvon", &DayRow::nvon},
+    {"nbis", &DayRow::nbis}, {"nges", &DayRow::nges}, {"avon", &DayRow::avon}, {"abis", &DayRow::abis},
+    {"ages", &DayRow::ages}, {"tges", &DayRow::tges}, {"sonntag", &DayRow::sonntag}, {"feiertag", &DayRow::feiertag},
+};
 
-QString assignmentsOf(const QVariantMap &values)
+// "vvon=:vvon, …, Notiz=:Notiz, PDauer=:PDauer" and the values of `row`.
+QString assignmentsOf(const DayRow &row, QVariantMap &values)
 {
-    QStringList assignments;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        assignments << it.key() + QStringLiteral("=:") + it.key();
-    return assignments.join(QStringLiteral(", "));
+    QString assignments;
+    for (const TextColumn &column : kWrittenTextColumns) {
+        const QString name = QLatin1String(column.name);
+        assignments += name + QStringLiteral("=:") + name + QStringLiteral(", ");
+        values.insert(name, row.*column.member);
+    }
+    values.insert(QStringLiteral("Notiz"), row.Notiz);
+    values.insert(QStringLiteral("PDauer"), dateTimeParameter(row.PDauer));
+    return assignments + QStringLiteral("Notiz=:Notiz, PDauer=:PDauer");
 }
 
 // --- Reaching the shown employee's rows ---------------------------------------------
@@ -118,17 +84,21 @@ QList<DayRow> loadDayRows(Session &session, const QString &periodCondition, cons
     return ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries), select);
 }
 
-// The stored row, locked until the transaction ends; the query stands on it.
-QSqlQuery lockedStoredRow(SqlConnection &connection, const EmployeeData &data, int lfdnr)
+// The stored row, locked until the transaction ends.
+DayRow lockedStoredRow(SqlConnection &connection, const EmployeeData &data, int lfdnr)
 {
     const BoundQuery select =
         data.selectForUpdate(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}},
                              connection.engine().rowLockHint(), connection.engine().rowLockTail());
-    QSqlQuery query = connection.exec(select.sql, select.values);
-    if (!query.next())
+    QSqlQuery &query = connection.execKept(select.sql, select.values);
+    if (!query.next()) {
+        query.finish();
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
-    return query;
+    }
+    const DayRow stored = DayRowOf(query);
+    query.finish();
+    return stored;
 }
 
 // A break total read twice may differ in the last digits of its fraction.
@@ -185,39 +155,33 @@ QDate PeriodFirstDayOf(const Session &session, const DayRow &row)
     return MondayOfIsoWeek(row.AJahr, row.KWoche);
 }
 
-// Old and new audit texts of every column of the stored record, in its order.
-QList<DayColumnTexts> columnTexts(const QSqlRecord &stored, const QVariantMap &written)
+// Old and new audit texts of the written text columns, in the table's order.
+QList<DayColumnTexts> columnTexts(const DayRow &shown, const DayRow &written)
 {
     QList<DayColumnTexts> texts;
-    for (int i = 0; i < stored.count(); ++i) {
-        const QString name = stored.fieldName(i);
-        const DayColumn *column = findColumn(name);
-        if (!column)
-            continue;
-        const QString oldText = auditText(column->kind, stored.value(i));
-        const auto newValue = written.constFind(QLatin1String(column->name));
-        const QString newText = newValue == written.cend() ? oldText : auditText(column->kind, newValue.value());
-        texts.append({name, oldText, newText});
-    }
+    for (const TextColumn &column : kWrittenTextColumns)
+        texts.append({QLatin1String(column.name), shown.*column.member, written.*column.member});
     return texts;
 }
 
 // `EingabenBeforePost`: the field audit lines of the save; only the first
 // line when no column changed.
-QStringList fieldAuditLines(const Session &session, const QSqlRecord &stored, const DayRow &row,
-                            const QVariantMap &written)
+QStringList fieldAuditLines(const Session &session, const DayRow &shown, const DayRow &written)
 {
     const bool ownRow = session.shown.id == session.user.id;
-    return DayRowAuditLines(row.date(), columnTexts(stored, written), ownRow);
+    return DayRowAuditLines(written.date(), columnTexts(shown, written), ownRow);
 }
 
-void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
+void writeRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
 {
-    const QString assignments = assignmentsOf(written);
-    written.insert(QStringLiteral("lfdnr"), lfdnr);
-    const BoundQuery update =
-        data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), std::move(written));
-    connection.exec(update.sql, update.values);
+    QVariantMap values{{QStringLiteral("lfdnr"), row.lfdnr}};
+    const QString assignments = assignmentsOf(row, values);
+    const BoundQuery update = data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"),
+                                          std::move(values));
+    const QSqlQuery &written = connection.execKept(update.sql, update.values);
+    if (written.numRowsAffected() < 1)
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(row.lfdnr), update.sql);
 }
 
 // One save: the row is read locked and compared with what the person saw,
@@ -226,19 +190,15 @@ bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, 
                const QStringList &noteAudit)
 {
     AuditedChange change(session, connectionFor(session, data, EmployeeTable::DayEntries));
-    QSqlQuery storedRow = lockedStoredRow(change.rows(), data, written.lfdnr);
-    // The record as the database has it, column names and order included.
-    const QSqlRecord stored = storedRow.record();
-    if (!HoldsWhatWasShown(DayRowOf(storedRow), shown))
+    if (!HoldsWhatWasShown(lockedStoredRow(change.rows(), data, written.lfdnr), shown))
         throw ChangedMeanwhile(written);
-    const QVariantMap values = writtenValues(written);
-    const QStringList fieldAudit = fieldAuditLines(session, stored, written, values);
+    const QStringList fieldAudit = fieldAuditLines(session, shown, written);
     const AuditPerson affected{session.shown.id, session.shown.fullName()};
     if (!noteAudit.isEmpty())
         change.audit(AuditLogType::TimeEntry, noteAudit, affected);
     if (fieldAudit.size() > 1)
         change.audit(AuditLogType::TimeEntry, fieldAudit, affected);
-    writeRow(change.rows(), data, written.lfdnr, values);
+    writeRow(change.rows(), data, written);
     change.commit();
     return fieldAudit.size() > 1;
 }
@@ -246,16 +206,20 @@ bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, 
 DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost, const QStringList &noteAudit)
 {
+    if (shown.lfdnr != edited.lfdnr || edited.lfdnr <= 0)
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(edited.lfdnr));
     RequireEntryAccess(session, PeriodFirstDayOf(session, edited));
     const EmployeeData data = shownEmployeeData(session);
 
-    // `EingabenDSUpdateData`: the day's breaks feed the computation; a time
-    // that cannot be parsed throws here, before anything is written. The
-    // event row's break list is empty (its date is the zero date).
+    // `EingabenDSUpdateData`: a time that cannot be parsed throws here, before
+    // anything is written. The day's breaks feed only the surcharges, so they
+    // are read when the employee has surcharges; the event row's break list
+    // is empty (its date is the zero date).
     const bool suspended = DayComputationSuspended();
-    const QList<DayBreak> breaks = suspended || edited.isEventRow() || !edited.date().isValid()
-                                       ? QList<DayBreak>()
-                                       : LoadDayBreaks(session, edited.date());
+    const bool readsBreaks =
+        !suspended && !session.shown.surcharges.isEmpty() && !edited.isEventRow() && edited.date().isValid();
+    const QList<DayBreak> breaks = readsBreaks ? LoadDayBreaks(session, edited.date()) : QList<DayBreak>();
     const DayComputationResult computed =
         EingabenDSUpdateData(edited, DayContextFor(session, edited, planSelection, breaks));
 
@@ -264,7 +228,7 @@ DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow 
     result.messages = computed.messages;
     result.computed = computed.ran;
 
-    // `EingabenBeforePost`, then the write.
+    // `EingabenBeforePost` against the row as shown, then the write.
     result.audited = RetryWhenBusy([&] { return writeSave(session, data, shown, result.written, noteAudit); });
 
     // `EingabenAfterPost`.
@@ -331,22 +295,35 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
     const BoundQuery select = data.select(EmployeeTable::Breaks, QStringLiteral("PDatum=:datum"),
                                           {{QStringLiteral("datum"), QDateTime(day, QTime(0, 0))}},
                                           QStringLiteral("order by id"));
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::Breaks).exec(select.sql, select.values);
-    const auto timeOfDay = [&query](const char *column) {
-        const double value = StoredDateTimeValue(query.value(QLatin1String(column))).value_or(0);
+    QSqlQuery &query = connectionFor(session, data, EmployeeTable::Breaks).execKept(select.sql, select.values);
+    const ColumnPositions<3> at(query.record(), {"PVon", "PBis", "PGesamt"});
+    const auto timeOfDay = [&](std::size_t column) {
+        const double value = StoredDateTimeValue(at.value(query, column)).value_or(0);
         return value - std::floor(value);
     };
     QList<DayBreak> breaks;
     while (query.next())
-        breaks.append({timeOfDay("PVon"), timeOfDay("PBis"), timeOfDay("PGesamt")});
+        breaks.append({timeOfDay(0), timeOfDay(1), timeOfDay(2)});
+    query.finish();
     return breaks;
+}
+
+DayRow LoadDayRow(Session &session, int lfdnr)
+{
+    const EmployeeData data = shownEmployeeData(session);
+    const QList<DayRow> rows =
+        ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries),
+                    data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}}));
+    if (rows.isEmpty())
+        throw AppError(AppError::Kind::General, QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
+    return rows.first();
 }
 
 // --- Bulk writing ------------------------------------------------------------------------------
 
 void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
 {
-    writeRow(connection, data, row.lfdnr, writtenValues(row));
+    writeRow(connection, data, row);
 }
 
 // --- Context ------------------------------------------------------------------------------
@@ -400,8 +377,8 @@ QStringList DayRowSaveResult::dialogErrors() const
     return textsOf(messages, DayMessage::Channel::ErrorDialog);
 }
 
-DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
-                            int planSelection, const AfterDayRowPost &afterPost)
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited, int planSelection,
+                            const AfterDayRowPost &afterPost)
 {
     return saveDayRow(session, shown, edited, planSelection, afterPost, {});
 }

@@ -72,9 +72,8 @@ DayContext DayContextFor(const Session &session, const DayRow &row, int planSele
 
 // --- Field audit (`EingabenBeforePost`) -------------------------------------------
 
-// One column of the row before and after the save, rendered as audit text
-// (integers in decimal, texts as they are, every other type and a missing
-// value as the empty text), in the table's column order.
+// One column of the row before and after the save, rendered as audit text,
+// in the table's column order.
 struct DayColumnTexts {
     QString column; // the column name as the database reports it
     QString oldText;
@@ -115,7 +114,8 @@ struct DayRowSaveResult {
 //    employee's account or the row's period lies outside the user's edit
 //    window;
 //  - the ConversionError of the day computation for a start or end that is
-//    no time of day (the grid keeps the row in editing);
+//    no time of day (a DayConversionError with the messages shown before
+//    it; the grid keeps the row in editing);
 //  - Conflict when the stored row no longer holds what `shown` holds
 //    (another program saved it meanwhile): nothing is overwritten, the
 //    message says so and repeats what was typed;
@@ -123,6 +123,8 @@ struct DayRowSaveResult {
 // The row and its audit entry are written in one transaction on the servers;
 // in the embedded kind the row is committed first, the log after. A lock
 // that stays taken is waited for and tried again, then thrown (Busy).
+// The day's breaks are read only when the employee has surcharges, which are
+// all they feed; the period's totals follow in the hook.
 DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
                             int planSelection, const AfterDayRowPost &afterPost = {});
 

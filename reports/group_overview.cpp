@@ -7,6 +7,8 @@
 #include "session/permissions.h"
 #include "session/session.h"
 #include "shell/logon_service.h"
+#include "staff/account_view_notice.h"
+#include "staff/employee_record.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int kAdministratorRole = 2;
-constexpr int kGroupManagerRole = 1;
 constexpr double kDaysOfLongestYear = 365;
 
 const QString kNameColumn = QStringLiteral("Name");
@@ -163,7 +163,7 @@ QHash<int, YearRecord> ReadYearRecords(TDM &tdm, const QString &yearTable, const
         record.UAnspruch = TextAt(query, uanspruch);
         for (std::size_t i = 0; i < absences.size(); ++i)
             record.Abw[i] = TextAt(query, absences[i]);
-        records.insert(record.uid, record);
+        records.insert(record.uid, std::move(record));
     }
     return records;
 }
@@ -176,7 +176,7 @@ QList<GroupOverviewEmployee> ReadOverviewRows(Session &session, const EmployeeCo
 {
     TDM &tdm = *session.tdm;
     const QString yearTable = SharedEmployeeTable(tdm.kind(), EmployeeTable::YearData);
-    const QHash<int, YearRecord> records =
+    QHash<int, YearRecord> records =
         yearTable.isEmpty() ? QHash<int, YearRecord>() : ReadYearRecords(tdm, yearTable, condition, year);
     QSqlQuery query = tdm.verwcon().execForwardOnly(EmployeeQuery(condition), condition.values);
     const Columns at(query.record());
@@ -192,8 +192,8 @@ QList<GroupOverviewEmployee> ReadOverviewRows(Session &session, const EmployeeCo
         employee.Rechte = NumberAt(query, rechte);
         employee.Arbeitszeit = TextAt(query, arbeitszeit);
         employee.groupName = TextAt(query, group);
-        if (const auto record = records.constFind(employee.id); record != records.constEnd())
-            employee.yearRecord = *record;
+        if (const auto record = records.find(employee.id); record != records.end())
+            employee.yearRecord = std::move(*record);
         employees.append(std::move(employee));
     }
     query.finish();
@@ -227,43 +227,6 @@ const YearRecord &RecordOf(const GroupOverviewEmployee &employee)
     return employee.yearRecord ? *employee.yearRecord : kNoRecord;
 }
 
-QString CellText(const GroupOverviewColumn &column, const GroupOverviewEmployee &employee,
-                 const std::optional<VacationFigures> &leave)
-{
-    const YearRecord &record = RecordOf(employee);
-    if (column.id == QLatin1String("9991"))
-        return employee.nachname + QStringLiteral(", ") + employee.vorname;
-    if (column.id == QLatin1String("9992"))
-        return RoleAbbreviation(employee.Rechte);
-    if (column.id == QLatin1String("9993"))
-        return employee.groupName;
-    if (column.id == QLatin1String("9994"))
-        return employee.Arbeitszeit;
-    if (column.id == QLatin1String("9995"))
-        return OverviewBalanceText(record.Gesamt);
-    if (column.id == QLatin1String("9996"))
-        return PhaseName(record.Phase);
-    if (column.id == QLatin1String("9997"))
-        return leave->entitlement;
-    if (column.id == QLatin1String("9998"))
-        return leave->taken;
-    if (column.id == QLatin1String("9999"))
-        return leave->remaining;
-    bool ok = false;
-    const int slot = column.id.toInt(&ok);
-    if (ok && slot >= 3 && slot <= AbsenceTypes::kSlotCount)
-        return AbsenceTotalText(record.Abw[std::size_t(slot - 3)]);
-    return {};
-}
-
-bool ShowsLeave(const QList<GroupOverviewColumn> &columns)
-{
-    return std::any_of(columns.begin(), columns.end(), [](const GroupOverviewColumn &column) {
-        return column.id == QLatin1String("9997") || column.id == QLatin1String("9998") ||
-               column.id == QLatin1String("9999");
-    });
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ columns
@@ -295,27 +258,6 @@ QList<GroupOverviewColumn> GroupOverviewColumns(bool showPhases, bool showAbsenc
 
 // ------------------------------------------------------------------- cells
 
-QString RoleAbbreviation(int role)
-{
-    switch (role) {
-    case 0: return QStringLiteral("MA");
-    case kGroupManagerRole: return QStringLiteral("GV");
-    case kAdministratorRole: return QStringLiteral("AD");
-    default: return {};
-    }
-}
-
-QString PhaseName(int phase)
-{
-    switch (phase) {
-    case 0:
-    case 1: return QStringLiteral("Grün");
-    case 2: return QStringLiteral("Gelb");
-    case 3: return QStringLiteral("Rot");
-    default: return {};
-    }
-}
-
 QString AbsenceTotalText(const QString &stored)
 {
     const QString text = stored.trimmed();
@@ -331,29 +273,62 @@ QString OverviewBalanceText(const QString &gesamt)
     return gesamt.trimmed().isEmpty() ? QStringLiteral("00.00") : gesamt;
 }
 
+GroupOverviewRowWriter::GroupOverviewRowWriter(const QList<GroupOverviewColumn> &columns)
+{
+    static const QHash<QString, Content> kContentOfId{
+        {QStringLiteral("9991"), Content::Name},        {QStringLiteral("9992"), Content::Role},
+        {QStringLiteral("9993"), Content::Group},       {QStringLiteral("9994"), Content::WorkingTime},
+        {QStringLiteral("9995"), Content::Balance},     {QStringLiteral("9996"), Content::Phase},
+        {QStringLiteral("9997"), Content::Entitlement}, {QStringLiteral("9998"), Content::Taken},
+        {QStringLiteral("9999"), Content::Remaining}};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        Cell cell;
+        if (i == 0) {
+            cell.content = Content::Id;
+        } else if (const auto known = kContentOfId.constFind(columns[i].id); known != kContentOfId.constEnd()) {
+            cell.content = *known;
+        } else {
+            bool ok = false;
+            const int slot = columns[i].id.toInt(&ok);
+            if (ok && slot >= 3 && slot <= AbsenceTypes::kSlotCount) {
+                cell.content = Content::Absence;
+                cell.absenceIndex = slot - 3;
+            }
+        }
+        m_needsLeave = m_needsLeave || cell.content == Content::Entitlement || cell.content == Content::Taken ||
+                       cell.content == Content::Remaining;
+        m_cells.append(cell);
+    }
+}
+
+QStringList GroupOverviewRowWriter::cells(const GroupOverviewEmployee &employee) const
+{
+    const YearRecord &record = RecordOf(employee);
+    const VacationFigures leave = m_needsLeave ? ShownVacationFigures(record) : VacationFigures{};
+    QStringList texts;
+    texts.reserve(m_cells.size());
+    for (const Cell &cell : m_cells) {
+        switch (cell.content) {
+        case Content::Id: texts << QString::number(employee.id); break;
+        case Content::Name: texts << employee.nachname + QStringLiteral(", ") + employee.vorname; break;
+        case Content::Role: texts << RoleAbbreviation(employee.Rechte); break;
+        case Content::Group: texts << employee.groupName; break;
+        case Content::WorkingTime: texts << employee.Arbeitszeit; break;
+        case Content::Balance: texts << OverviewBalanceText(record.Gesamt); break;
+        case Content::Phase: texts << PhaseName(record.Phase); break;
+        case Content::Entitlement: texts << leave.entitlement; break;
+        case Content::Taken: texts << leave.taken; break;
+        case Content::Remaining: texts << leave.remaining; break;
+        case Content::Absence: texts << AbsenceTotalText(record.Abw[std::size_t(cell.absenceIndex)]); break;
+        case Content::Nothing: texts << QString(); break;
+        }
+    }
+    return texts;
+}
+
 QStringList GroupOverviewCells(const QList<GroupOverviewColumn> &columns, const GroupOverviewEmployee &employee)
 {
-    const std::optional<VacationFigures> leave =
-        ShowsLeave(columns) ? std::optional<VacationFigures>(ShownVacationFigures(RecordOf(employee))) : std::nullopt;
-    QStringList cells;
-    cells.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        cells << (i == 0 ? QString::number(employee.id) : CellText(columns[i], employee, leave));
-    return cells;
-}
-
-QString EmployeeFullname(const QString &nachname, const QString &vorname, int role)
-{
-    const QString abbreviation = RoleAbbreviation(role);
-    QString name = nachname + QStringLiteral(", ") + vorname;
-    if (!abbreviation.isEmpty())
-        name += QStringLiteral(" (") + abbreviation + QLatin1Char(')');
-    return name;
-}
-
-QString PhaseDescription(int phase, bool showPhases)
-{
-    return showPhases ? PhaseName(phase) : QString();
+    return GroupOverviewRowWriter(columns).cells(employee);
 }
 
 // ---------------------------------------------------------------- services
@@ -416,24 +391,14 @@ void RequireAccountView(Session &session, const Permissions &permissions, int em
                                       "anzusehen."));
 }
 
-ViewedEmployee RecordAccountView(Session &session, int employeeId, bool writeAudit)
-{
-    const ViewedEmployee employee = ReadViewedEmployee(session.tdm->verwcon(), employeeId);
-    TransactionGuard transaction(session.tdm->verwcon());
-    if (NoteAccountView(session, employee) && writeAudit) {
-        const QString name = AuditPersonName(employee.nachname, employee.vorname);
-        WriteLogEntry(session, AuditLogType::System,
-                      {QStringLiteral("Einsichtnahme in Fremdes Arbeitszeitkonto"),
-                       QStringLiteral("Arbeitszeitkonto: ") + name},
-                      {employee.id, name});
-    }
-    transaction.commit();
-    return employee;
-}
-
 QString OpenAccountFromOverview(Session &session, const Permissions &permissions, int employeeId, OverviewPage page)
 {
     RequireGroupOverview(permissions);
     RequireAccountView(session, permissions, employeeId);
-    return RecordAccountView(session, employeeId, page == OverviewPage::Older).userid;
+    const ViewedEmployee employee = ReadViewedEmployee(session.tdm->verwcon(), employeeId);
+    if (page == OverviewPage::Older)
+        RecordForeignAccountView(session, employee, AuditLogType::System);
+    else
+        NoteAccountView(session, employee);
+    return employee.userid;
 }

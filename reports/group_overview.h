@@ -2,7 +2,6 @@
 
 #include "accounts/account_rows.h"
 #include "calc/absence_types.h"
-#include "staff/account_view_notice.h"
 
 #include <QList>
 #include <QString>
@@ -49,10 +48,6 @@ struct GroupOverviewEmployee {
     std::optional<YearRecord> yearRecord;
 };
 
-// "MA", "GV", "AD" for the roles 0, 1, 2; empty for a rights profile.
-QString RoleAbbreviation(int role);
-// "Grün" for 0 and 1, "Gelb" for 2, "Rot" for 3, otherwise empty.
-QString PhaseName(int phase);
 // A stored absence total as shown: "0" for an empty value and for a value
 // above 365 (no year has more days), the text otherwise.
 QString AbsenceTotalText(const QString &stored);
@@ -64,6 +59,23 @@ QString OverviewBalanceText(const QString &gesamt);
 // in the shortest decimal form. Throws ConversionError when a leave figure is
 // no number.
 QStringList GroupOverviewCells(const QList<GroupOverviewColumn> &columns, const GroupOverviewEmployee &employee);
+
+// The same for many rows: what each column shows is worked out once.
+class GroupOverviewRowWriter
+{
+public:
+    explicit GroupOverviewRowWriter(const QList<GroupOverviewColumn> &columns);
+    QStringList cells(const GroupOverviewEmployee &employee) const;
+
+private:
+    enum class Content { Nothing, Id, Name, Role, Group, WorkingTime, Balance, Phase, Entitlement, Taken, Remaining, Absence };
+    struct Cell {
+        Content content = Content::Nothing;
+        int absenceIndex = 0; // Abw[0] is column Abw3
+    };
+    QList<Cell> m_cells;
+    bool m_needsLeave = false;
+};
 
 // ---------------------------------------------------------------- services
 
@@ -95,12 +107,6 @@ struct OlderOverviewEmployee {
     int Phase = 0;
 };
 
-// `Fullname`: "Nachname, Vorname" followed by " (MA)", " (GV)" or " (AD)"
-// for the roles 0, 1, 2 and nothing for a rights profile.
-QString EmployeeFullname(const QString &nachname, const QString &vorname, int role);
-// `Phasenbezeichnung`: the phase name while phases are shown, else empty.
-QString PhaseDescription(int phase, bool showPhases);
-
 // The older page's "Aktualisieren": the employees of the chosen group; for
 // "Alle Gruppen" those of the group manager's groups, every employee for an
 // administrator, and no new list (nothing) for any other role. Ordered by
@@ -113,12 +119,6 @@ std::optional<QList<OlderOverviewEmployee>> LoadOlderGroupOverview(Session &sess
 // or the employee display, and, unless he is an administrator or has
 // `allgroups`, only of an employee of his groups.
 void RequireAccountView(Session &session, const Permissions &permissions, int employeeId);
-
-// A look at employee `employeeId`'s account: unless it is the logged-on
-// user's own, the `AutoMail` row and, when asked, the audit entry
-// "Einsichtnahme in Fremdes Arbeitszeitkonto" (log type 0), in one
-// transaction. Returns the employee as read.
-ViewedEmployee RecordAccountView(Session &session, int employeeId, bool writeAudit);
 
 // Which page an account is opened from.
 enum class OverviewPage { Current, Older };

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "session/permissions.h"
 #include "session/session.h"
+#include "staff/employee_record.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -237,9 +238,9 @@ ReportDocument GroupOverviewReport(const QString &group, const QList<OlderOvervi
                        {QString(), QStringLiteral("Kontostand"), 1.2, kRight},
                        {QString(), QStringLiteral("Phase"), 1, Qt::AlignLeft}};
     for (const OlderOverviewEmployee &employee : employees)
-        section.rows.append({EmployeeFullname(employee.nachname, employee.vorname, employee.Rechte),
+        section.rows.append({EmployeeFullNameField(employee.nachname, employee.vorname, employee.Rechte),
                              employee.GruppenBezeichnung, employee.Arbeitszeit, employee.KStand,
-                             PhaseDescription(employee.Phase, showPhases)});
+                             PhaseNameField(employee.Phase, showPhases)});
     return {QStringLiteral("RPT_Gruppenuebersicht"), QPageLayout::Portrait, {section}};
 }
 

@@ -14,7 +14,7 @@ void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QSt
                    const QStringList &lines, int changedUserId, const QString &changedUserName, const QDateTime &now)
 {
     const QString changes = FittedAuditChangesText(lines, main.engine().memoCapacityBytes());
-    main.exec(kInsertLogEntry, {logType, now, actingUserId, actingUserName, changes, changedUserId, changedUserName});
+    main.execKept(kInsertLogEntry, {logType, now, actingUserId, actingUserName, changes, changedUserId, changedUserName});
 }
 
 void WriteLogEntry(Session &session, AuditLogType type, const QStringList &lines, const AuditPerson &affectedEmployee)

@@ -1,14 +1,14 @@
 #include "staff/account_view_notice.h"
 
 #include "core/app_error.h"
+#include "session/audit_log.h"
 #include "session/session.h"
+#include "staff/employee_record.h"
 #include "store/record_reader.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
 namespace {
-
-constexpr int kAdministratorRole = 2;
 
 QString FirstAndLastName(const QString &vorname, const QString &nachname)
 {
@@ -56,4 +56,17 @@ bool NoteAccountView(Session &session, const ViewedEmployee &employee)
         {row.TU_ID, row.TU_Anrede, row.TU_Fullname, row.SU_ID, row.SU_Anrede, row.SU_Fullname,
          row.SU_EMail.isEmpty() ? QVariant() : QVariant(row.SU_EMail), row.ShowDateTime});
     return true;
+}
+
+void RecordForeignAccountView(Session &session, const ViewedEmployee &employee, AuditLogType logType)
+{
+    SqlConnection &main = session.tdm->verwcon();
+    TransactionGuard transaction(main);
+    if (!NoteAccountView(session, employee))
+        return;
+    const QString name = AuditPersonName(employee.nachname, employee.vorname);
+    WriteLogEntry(session, logType,
+                  {QStringLiteral("Einsichtnahme in Fremdes Arbeitszeitkonto"), QStringLiteral("Arbeitszeitkonto: ") + name},
+                  {employee.id, name});
+    transaction.commit();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/audit_log_text.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -42,3 +44,9 @@ AutoMailRow AutoMailRowOf(const LoggedOnUser &viewer, const ViewedEmployee &empl
 // employee's account (the program only appends; sending is done elsewhere).
 // Nothing is written for a look at one's own account. True when written.
 bool NoteAccountView(Session &session, const ViewedEmployee &employee);
+
+// A look at another employee's account that is also recorded: the
+// `AutoMail` row and the audit entry "Einsichtnahme in Fremdes
+// Arbeitszeitkonto", "Arbeitszeitkonto: " + Nachname + ", " + Vorname of
+// `logType`, in one transaction. Nothing for a look at one's own account.
+void RecordForeignAccountView(Session &session, const ViewedEmployee &employee, AuditLogType logType);

@@ -1,5 +1,7 @@
 #include "staff/employee_administration.h"
 
+#include "staff/account_view_notice.h"
+
 #include "accounts/account_row_store.h"
 #include "accounts/employee_storage.h"
 #include "session/audit_log.h"
@@ -20,11 +22,6 @@ constexpr int kAdministratorRole = 2;
 AuditPerson PersonOf(const ChosenEmployee &employee)
 {
     return {employee.id, employee.fullName()};
-}
-
-QString FirstNameFirst(const QString &vorname, const QString &nachname)
-{
-    return vorname + QLatin1Char(' ') + nachname;
 }
 
 } // namespace
@@ -114,22 +111,10 @@ std::optional<ChosenEmployee> ReadChosenEmployee(SqlConnection &main, const QStr
 void RecordAccountView(Session &session, const Permissions &permissions, const ChosenEmployee &employee)
 {
     RequirePermission(permissions, Command::ShowEmployee);
-    const LoggedOnUser &user = session.user;
-    if (employee.id == user.id)
-        return;
-    SqlConnection &main = session.tdm->verwcon();
-    TransactionGuard transaction(main);
-    const QVariant email = user.Rechte == kAdministratorRole ? QVariant(QMetaType::fromType<QString>())
-                                                             : QVariant(employee.email);
-    main.exec(QStringLiteral("Insert into AutoMail (TU_ID, TU_Anrede, TU_Fullname, SU_ID, SU_Anrede, SU_Fullname, "
-                             "ShowDateTime, SU_EMail) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {user.userid, user.Anrede, FirstNameFirst(user.vorname, user.nachname), employee.userid, employee.Anrede,
-               FirstNameFirst(employee.vorname, employee.nachname), session.now(), email});
-    WriteLogEntry(session, AuditLogType::Employee,
-                  {QStringLiteral("Einsichtnahme in Fremdes Arbeitszeitkonto"),
-                   QStringLiteral("Arbeitszeitkonto: ") + employee.fullName()},
-                  PersonOf(employee));
-    transaction.commit();
+    RecordForeignAccountView(session,
+                             {employee.id, employee.userid, employee.Anrede, employee.vorname, employee.nachname,
+                              employee.email},
+                             AuditLogType::Employee);
 }
 
 std::optional<QString> EmployeeDeletionRefusal(const Session &session, const ChosenEmployee &employee)

@@ -276,21 +276,18 @@ const QStringList &FederalStateNames()
     return names;
 }
 
-QString EmployeeFullNameField(const QString &nachname, const QString &vorname, int rechte)
+QString RoleAbbreviation(int rechte)
 {
-    QString name = nachname + QStringLiteral(", ") + vorname;
     switch (rechte) {
-    case kEmployeeRole: return name + QStringLiteral(" (MA)");
-    case kGroupManagerRole: return name + QStringLiteral(" (GV)");
-    case kAdministratorRole: return name + QStringLiteral(" (AD)");
-    default: return name;
+    case kEmployeeRole: return QStringLiteral("MA");
+    case kGroupManagerRole: return QStringLiteral("GV");
+    case kAdministratorRole: return QStringLiteral("AD");
+    default: return {};
     }
 }
 
-QString PhaseNameField(int phase, bool showPhases)
+QString PhaseName(int phase)
 {
-    if (!showPhases)
-        return {};
     switch (phase) {
     case 0:
     case 1: return QStringLiteral("Grün");
@@ -298,4 +295,16 @@ QString PhaseNameField(int phase, bool showPhases)
     case 3: return QStringLiteral("Rot");
     default: return {};
     }
+}
+
+QString EmployeeFullNameField(const QString &nachname, const QString &vorname, int rechte)
+{
+    const QString name = nachname + QStringLiteral(", ") + vorname;
+    const QString role = RoleAbbreviation(rechte);
+    return role.isEmpty() ? name : name + QStringLiteral(" (") + role + QLatin1Char(')');
+}
+
+QString PhaseNameField(int phase, bool showPhases)
+{
+    return showPhases ? PhaseName(phase) : QString();
 }

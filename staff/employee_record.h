@@ -165,6 +165,11 @@ inline const QString kDuplicateLogonNameMessage = QStringLiteral("Ein Datensatz 
 // The "Bundesland:" list, indexes 0–15, and the empty entry 16.
 const QStringList &FederalStateNames();
 
+// "MA", "GV", "AD" for the roles 0, 1, 2; empty for a rights profile.
+QString RoleAbbreviation(int rechte);
+// "Grün" for the phases 0 and 1, "Gelb" for 2, "Rot" for 3, otherwise empty.
+QString PhaseName(int phase);
+
 // `Fullname`: "Nachname, Vorname" and " (MA)", " (GV)" or " (AD)" for the
 // roles 0, 1 and 2; nothing for a profile.
 QString EmployeeFullNameField(const QString &nachname, const QString &vorname, int rechte);

@@ -155,7 +155,8 @@ BoundBatch EmployeeData::insertMany(EmployeeTable table, QList<QVariantMap> rows
         return {};
     for (QVariantMap &row : rows)
         row.insert(QStringLiteral("uid"), m_employeeId);
-    return {insert(table, rows.front()).sql, std::move(rows)};
+    const QStringList columns = rows.front().keys();
+    return {insert(table, rows.front()).sql, std::move(rows), this->table(table), columns};
 }
 
 QStringList PerEmployeeTableNames(int employeeId)

@@ -25,10 +25,14 @@ struct BoundQuery {
     QVariantMap values;
 };
 
-// One statement to run once per set of values (bulk writers).
+// One statement to run once per set of values (bulk writers). An insert
+// built by EmployeeData::insertMany also names its table and columns, so
+// that many rows go into one statement.
 struct BoundBatch {
-    QString sql;
+    QString sql; // one row's statement with named placeholders
     QList<QVariantMap> rows;
+    QString table;
+    QStringList columns;
 };
 
 // The one rule by which every query reaches one employee's rows for the
@@ -67,7 +71,7 @@ public:
     // "Insert into <table> (<columns>) values (:<column>, …)"; uid is always
     // written, also where the rule needs no uid condition.
     BoundQuery insert(EmployeeTable table, QVariantMap values) const;
-    // The same for many rows with the same columns, prepared once.
+    // The same for many rows with the same columns (those of the first row).
     BoundBatch insertMany(EmployeeTable table, QList<QVariantMap> rows) const;
 
 private:

@@ -155,6 +155,8 @@ public:
         db.setUserName(settings.user);
         db.setPassword(settings.password);
         options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+        // An update reports the rows it found, changed or not, as the other engines do.
+        options << QStringLiteral("CLIENT_FOUND_ROWS=1");
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
 

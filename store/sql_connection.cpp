@@ -8,6 +8,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -40,6 +42,14 @@ QString WithDetail(const QString &text, const QSqlError &error)
     return text + QStringLiteral("\r\n\r\nMeldung der Datenbank: ") + describe(error);
 }
 
+// Two data modules in one program (a test, the database creation) must not
+// share a connection by its name: each connection gets a name of its own.
+QString UniqueConnectionName(const QString &name)
+{
+    static std::atomic<int> serial{0};
+    return name + QLatin1Char('#') + QString::number(++serial);
+}
+
 } // namespace
 
 int OpenTransactionCount()
@@ -58,7 +68,10 @@ void PauseBeforeRetry(int retry)
     QThread::msleep(ulong(base + int(QRandomGenerator::global()->bounded(base))));
 }
 
-SqlConnection::SqlConnection(QString name) : m_name(std::move(name)), m_engine(EngineForKind(DatabaseKind::Access)) {}
+SqlConnection::SqlConnection(QString name)
+    : m_name(UniqueConnectionName(name)), m_engine(EngineForKind(DatabaseKind::Access))
+{
+}
 
 SqlConnection::~SqlConnection()
 {
@@ -135,6 +148,7 @@ void SqlConnection::close()
         g_openTransactions -= 1;
         m_depth = 0;
     }
+    m_kept.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -229,11 +243,37 @@ void SqlConnection::execBatch(const BoundBatch &batch)
 {
     if (batch.rows.isEmpty())
         return;
+    if (!batch.table.isEmpty() && !batch.columns.isEmpty()) {
+        insertManyPerStatement(batch);
+        return;
+    }
     QSqlQuery query = prepare(batch.sql);
     for (const QVariantMap &row : batch.rows) {
         for (auto it = row.cbegin(); it != row.cend(); ++it)
             query.bindValue(QLatin1Char(':') + it.key(), it.value());
         run(query);
+    }
+}
+
+void SqlConnection::insertManyPerStatement(const BoundBatch &batch)
+{
+    // Every engine takes 999 values in one statement (the embedded engine's
+    // oldest limit; SQL Server takes at most 1000 rows and 2100 values).
+    constexpr qsizetype kMostValues = 999;
+    const qsizetype columns = batch.columns.size();
+    const qsizetype perStatement = std::max<qsizetype>(1, kMostValues / columns);
+    const QString head = QStringLiteral("Insert into ") + batch.table + QStringLiteral(" (") +
+                         batch.columns.join(QStringLiteral(", ")) + QStringLiteral(") values ");
+    const QString group = QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                          QLatin1Char(')');
+    for (qsizetype first = 0; first < batch.rows.size(); first += perStatement) {
+        const qsizetype count = std::min(perStatement, batch.rows.size() - first);
+        QSqlQuery &query = kept(head + QStringList(count, group).join(QStringLiteral(", ")));
+        int position = 0;
+        for (qsizetype row = first; row < first + count; ++row)
+            for (const QString &column : batch.columns)
+                query.bindValue(position++, batch.rows[row].value(column));
+        execPrepared(query);
     }
 }
 
@@ -243,6 +283,36 @@ QSqlQuery SqlConnection::prepare(const QString &sql)
     const QString text = m_engine->translate(sql);
     if (!query.prepare(text))
         fail(query.lastError(), text);
+    return query;
+}
+
+QSqlQuery &SqlConnection::kept(const QString &sql)
+{
+    constexpr std::size_t kMostKept = 64; // per-employee table names make texts of their own
+    auto found = m_kept.find(sql);
+    if (found == m_kept.end()) {
+        if (m_kept.size() >= kMostKept)
+            m_kept.clear();
+        found = m_kept.emplace(sql, prepare(sql)).first;
+    }
+    return found->second;
+}
+
+QSqlQuery &SqlConnection::execKept(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = kept(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    execPrepared(query);
+    return query;
+}
+
+QSqlQuery &SqlConnection::execKept(const QString &sql, const QVariantMap &namedValues)
+{
+    QSqlQuery &query = kept(sql);
+    for (auto it = namedValues.cbegin(); it != namedValues.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    execPrepared(query);
     return query;
 }
 
@@ -324,6 +394,9 @@ void SqlConnection::rollback()
         m_rollbackOnly = true;
         return;
     }
+    // A rollback aborts the statements still open on the embedded engine,
+    // which leaves the kept ones unusable: they are prepared again.
+    m_kept.clear();
     database().rollback();
     m_depth = 0;
     g_openTransactions -= 1;

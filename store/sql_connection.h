@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 // One named connection of the data module (verwcon, DataCon, con_calc,
 // con_1) with the engine of its database kind. Every value enters SQL as a
@@ -54,13 +55,23 @@ public:
     // The same for a query whose rows are read once from first to last: the
     // driver keeps no copy of the rows read (for long lists).
     QSqlQuery execForwardOnly(const QString &sql, const QVariantMap &namedValues);
-    // Runs the batch's statement once per row, prepared once.
+    // Runs the batch: an insert that names its table and columns writes many
+    // rows per statement ("values (…), (…), …"; the statements are kept like
+    // execKept's), any other batch runs its statement once per row, prepared
+    // once.
     void execBatch(const BoundBatch &batch);
     // A prepared statement to execute many times with different values.
     QSqlQuery prepare(const QString &sql);
     // Executes a statement prepared on an open SqlConnection, with its errors
     // as exec() throws them.
     static void execPrepared(QSqlQuery &query);
+    // Runs a statement with positional values on a statement this connection
+    // prepared the first time it met the text and keeps until it closes: for
+    // the statements that run again and again (a saved day row, the audit
+    // entry, a period's totals). Read a result completely, then finish() it,
+    // before the same text runs again.
+    QSqlQuery &execKept(const QString &sql, const QVariantList &values = {});
+    QSqlQuery &execKept(const QString &sql, const QVariantMap &namedValues);
 
     // Statement lines joined by line breaks and run as one command; false
     // with the engine's message on error, nothing thrown.
@@ -84,6 +95,8 @@ private:
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
     AppError damagedFileError(const QString &what) const;
     void beginOutermost();
+    QSqlQuery &kept(const QString &sql);
+    void insertManyPerStatement(const BoundBatch &batch);
     QSqlQuery execNamed(QSqlQuery &query, const QString &sql, const QVariantMap &namedValues);
 
     QString m_name;
@@ -92,6 +105,7 @@ private:
     QString m_file;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    std::unordered_map<QString, QSqlQuery> m_kept; // execKept's statements by their text
 };
 
 // Transactions open in this process on any connection.

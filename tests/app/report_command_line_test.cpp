@@ -86,8 +86,9 @@ protected:
                            "Urlaubstage, Abrechnungsart) values (?,?,'Eva',?,?,?,?,'',?,0,'40.00','08.00','08.00',"
                            "'08.00','08.00','08.00',1,1,'30',0)"),
             {userid, nachname, rechte, gruppe, false, PasswordHash(), QDateTime::currentDateTime()});
-        if (GetParam() == TestEngine::Sqlite)
+        if (GetParam() == TestEngine::Sqlite) {
             EXPECT_TRUE(QFile::copy(tdm.templateFile(), tdm.employeeFile(userid)));
+        }
         return idOf(QStringLiteral("Select id from Benutzer where userid='%1'").arg(userid));
     }
 

@@ -236,6 +236,20 @@ TEST_P(DayEntryServiceTest, RefusedWriteLeavesNoAuditEntryAndSkipsTheHook)
     EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("09.00"));
 }
 
+TEST_P(DayEntryServiceTest, ARowThatIsNotStoredIsNoSilentSave)
+{
+    const int lfdnr = insertRow(kMonday) + 1000; // no such row
+    const DayRow row = typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12"));
+    bool hookRan = false;
+    try {
+        SaveDayRow(session, row, row, 0, [&] { hookRan = true; });
+        FAIL() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
+    }
+    EXPECT_FALSE(hookRan);
+}
+
 TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHook)
 {
     const int lfdnr = insertRow(kMonday);

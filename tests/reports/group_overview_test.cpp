@@ -132,15 +132,6 @@ TEST(GroupOverviewCells, LeaveThatIsNoNumberIsAConversionError)
     EXPECT_NO_THROW(GroupOverviewCells(GroupOverviewColumns(false, false, {}), employee));
 }
 
-TEST(EmployeeFullname, RoleSuffixAndPhaseDescription)
-{
-    EXPECT_EQ(EmployeeFullname("Muster", "Max", 0), QStringLiteral("Muster, Max (MA)"));
-    EXPECT_EQ(EmployeeFullname("Muster", "Max", 2), QStringLiteral("Muster, Max (AD)"));
-    EXPECT_EQ(EmployeeFullname("Muster", "Max", 4), QStringLiteral("Muster, Max"));
-    EXPECT_EQ(PhaseDescription(0, true), QStringLiteral("Grün"));
-    EXPECT_EQ(PhaseDescription(3, false), QString());
-}
-
 // ----------------------------------------------------------------- services
 
 // Groups Nord, Süd and West; a manager of Nord and Süd; employees in every

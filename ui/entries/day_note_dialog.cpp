@@ -35,8 +35,8 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     setFixedSize(420, 300);
 }
 
-std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &shown, const DayRow &row,
-                                                   int planSelection, const AfterDayRowPost &afterPost)
+std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &shown, const DayRow &row, int planSelection,
+                                                   const AfterDayRowPost &afterPost)
 {
     m_shown = shown;
     m_row = row;

@@ -1,5 +1,6 @@
 #include "ui/main/group_overview_pages.h"
 
+#include "staff/employee_record.h"
 #include "ui/common/icons.h"
 #include "ui/main/year_grid_model.h"
 
@@ -172,11 +173,11 @@ QString OlderGroupOverviewModel::cellText(int row, int column) const
         return {};
     const OlderOverviewEmployee &employee = m_employees[row];
     switch (column) {
-    case NameColumn: return EmployeeFullname(employee.nachname, employee.vorname, employee.Rechte);
+    case NameColumn: return EmployeeFullNameField(employee.nachname, employee.vorname, employee.Rechte);
     case GroupColumn: return employee.GruppenBezeichnung;
     case WorkingTimeColumn: return employee.Arbeitszeit;
     case BalanceColumn: return employee.KStand;
-    case PhaseColumn: return PhaseDescription(employee.Phase, m_showPhases);
+    case PhaseColumn: return PhaseNameField(employee.Phase, m_showPhases);
     default: return {};
     }
 }

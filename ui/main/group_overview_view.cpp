@@ -178,8 +178,9 @@ void GroupOverviewView::refresh()
             rows.reserve(employees.size());
             std::exception_ptr failure;
             try {
+                const GroupOverviewRowWriter writer(m_model->columns());
                 for (const GroupOverviewEmployee &employee : employees)
-                    rows.append(GroupOverviewCells(m_model->columns(), employee));
+                    rows.append(writer.cells(employee));
             } catch (...) {
                 failure = std::current_exception();
             }

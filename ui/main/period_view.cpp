@@ -457,22 +457,33 @@ AfterDayRowPost PeriodView::afterPost()
     return [this] { recomputeTotals(); };
 }
 
-void PeriodView::showSaveMessages(const DayRowSaveResult &result)
+void PeriodView::showSaveMessages(const QList<DayMessage> &shown)
 {
-    for (const QString &text : result.entryErrors())
-        m_window.errorPanel()->showMessage(text);
-    for (const QString &text : result.dialogErrors())
-        messages().error(kEntryErrorDialogTitle, text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ShowEntryError)
+            m_window.errorPanel()->showMessage(message.text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ErrorDialog)
+            messages().error(kEntryErrorDialogTitle, message.text);
 }
 
-std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &shown, const DayRow &row)
+// A conversion error aborts the save; the rule messages the computation
+// showed before it come first.
+void PeriodView::showConversionError(const ConversionError &error)
+{
+    if (const auto *computation = dynamic_cast<const DayConversionError *>(&error))
+        showSaveMessages(computation->shownBefore());
+    messages().error(kConversionErrorTitle, error.message());
+}
+
+std::optional<DayRowSaveResult> PeriodView::saveRowAsShown(const DayRow &shown, const DayRow &edited)
 {
     try {
-        DayRowSaveResult result = SaveDayRow(m_session, shown, row, planSelection(), afterPost());
-        showSaveMessages(result);
+        DayRowSaveResult result = SaveDayRow(m_session, shown, edited, planSelection(), afterPost());
+        showSaveMessages(result.messages);
         return result;
     } catch (const ConversionError &error) {
-        messages().error(kConversionErrorTitle, error.message());
+        showConversionError(error);
         return std::nullopt;
     } catch (const AppError &error) {
         if (error.kind() != AppError::Kind::Conflict)
@@ -480,7 +491,7 @@ std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &shown, c
         // Another program saved the row meanwhile: the person sees it as it
         // is stored now, and the message repeats what was typed.
         messages().error(kConversionErrorTitle, error.message());
-        replaceRowFromStore(row.date());
+        replaceRowFromStore(edited.date());
         return std::nullopt;
     }
 }
@@ -495,7 +506,7 @@ bool PeriodView::saveRow(int row)
         }
         // A failed conversion keeps the row in editing.
         if (const std::optional<DayRowSaveResult> result =
-                saveStoredRow(m_entryModel->row(row), m_entryModel->pendingRow())) {
+                saveRowAsShown(m_entryModel->row(row), m_entryModel->pendingRow())) {
             m_entryModel->commitRow(result->written);
             clean = result->entryErrors().isEmpty() && result->dialogErrors().isEmpty();
         }
@@ -528,7 +539,7 @@ void PeriodView::openDayNote(int row)
         try {
             saved = m_noteDialog->run(shown, current, planSelection(), afterPost());
         } catch (const ConversionError &error) {
-            messages().error(kConversionErrorTitle, error.message());
+            showConversionError(error);
             return;
         }
         if (!saved) {
@@ -536,7 +547,7 @@ void PeriodView::openDayNote(int row)
                 m_entryModel->revertRow();
             return;
         }
-        showSaveMessages(*saved);
+        showSaveMessages(saved->messages);
         m_entryModel->replaceRow(row, saved->written);
     });
 }
@@ -569,7 +580,7 @@ void PeriodView::resaveDay(const QDate &day)
     const int index = RowIndexOfDate(rows, day);
     if (index < 0)
         return;
-    if (const std::optional<DayRowSaveResult> result = saveStoredRow(rows[index], rows[index])) {
+    if (const std::optional<DayRowSaveResult> result = saveRowAsShown(rows[index], rows[index])) {
         const int shown = m_entryModel->rowOfDate(day);
         if (shown >= 0)
             m_entryModel->replaceRow(shown, result->written);
@@ -692,7 +703,7 @@ void PeriodView::switchWeeklyPlan(int index)
                 const QString target = DayTarget(weekday, shown.standardPlan, shown.weeklyPlans, index);
                 if (NeedsRecomputeAfterPlanSwitch(weekday, row.vvon, row.nvon, row.avon, target,
                                                   m_session.absenceTypes))
-                    saveStoredRow(row, row);
+                    saveRowAsShown(row, row);
             }
             const int current = m_window.entryGrid()->currentIndex().row();
             refreshEntryView(current >= 0 && current < m_entryModel->rowCount()

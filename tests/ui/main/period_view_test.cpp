@@ -348,6 +348,29 @@ TEST_F(PeriodViewTest, AnUnparsableTimeIsReportedAndTheRowStaysInEditing)
     EXPECT_EQ(model().pendingRowIndex(), 3);
 }
 
+// A rule message shown before a conversion error aborts the save stays
+// shown: the window message in the panel, then the conversion error.
+TEST_F(PeriodViewTest, RuleMessagesBeforeAConversionErrorAreShownFirst)
+{
+    logOn();
+    session.shown.rules.BeginnGrenzzeit = QStringLiteral("07.00");
+    session.shown.rules.Grenzzeitaction = 1;
+    SurchargeItem everyDay;
+    everyDay.days = SurchargeItem::DaysText({true, true, true, true, true, true, true}, true);
+    everyDay.wholeDay = true;
+    everyDay.percentage = QStringLiteral("12,5");
+    session.shown.surcharges = {everyDay};
+
+    typeAndEnter(3, kVvon, QStringLiteral("6"));
+
+    EXPECT_TRUE(window.errorPanel()->isVisible());
+    EXPECT_EQ(window.errorPanel()->message(),
+              QStringLiteral("Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."));
+    ASSERT_EQ(recorded.shown.size(), 1);
+    EXPECT_EQ(recorded.shown.first().text, QStringLiteral("''12,5'' ist kein gültiger Integerwert"));
+    EXPECT_EQ(model().pendingRowIndex(), 3);
+}
+
 // ------------------------------------------------------------- weekly plan
 
 // Switching the shown week to a short-week plan: its target becomes the
