@@ -277,18 +277,6 @@ QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat)
                        {{QStringLiteral("KJahr"), KJahr}, {QStringLiteral("kmonat"), kmonat}});
 }
 
-DayRow LoadDayRow(Session &session, int lfdnr)
-{
-    const EmployeeData data = shownEmployeeData(session);
-    const BoundQuery select =
-        data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}});
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
-    if (!query.next())
-        throw AppError(AppError::Kind::General,
-                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
-    return DayRowOf(query);
-}
-
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
 {
     const EmployeeData data = shownEmployeeData(session);
