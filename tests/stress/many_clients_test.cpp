@@ -194,7 +194,10 @@ protected:
         auto worker = std::make_unique<QProcess>();
         worker->setProcessEnvironment(workerEnvironment());
         worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        worker->start(QStringLiteral(VELKOR_STRESS_WORKER), arguments);
+        // VELKOR_STRESS_WORKER_PROGRAM names another build's worker, to measure
+        // an older version of the services against the same checks.
+        const QString program = qEnvironmentVariable("VELKOR_STRESS_WORKER_PROGRAM", QStringLiteral(VELKOR_STRESS_WORKER));
+        worker->start(program, arguments);
         EXPECT_TRUE(worker->waitForStarted()) << worker->errorString().toStdString();
         return worker;
     }
@@ -210,7 +213,7 @@ protected:
 
     static WorkerLog finish(QProcess &worker)
     {
-        EXPECT_TRUE(worker.waitForFinished(240000));
+        EXPECT_TRUE(worker.state() == QProcess::NotRunning || worker.waitForFinished(240000));
         WorkerLog log;
         log.lines = QString::fromUtf8(worker.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         log.exitCode = worker.exitStatus() == QProcess::NormalExit ? worker.exitCode() : -1;
@@ -223,7 +226,7 @@ protected:
     {
         const std::unique_ptr<QProcess> worker = startWorker(arguments);
         waitForLine(*worker, QStringLiteral("ready"));
-        const bool finished = worker->waitForFinished(delayMs);
+        const bool finished = worker->state() == QProcess::NotRunning || worker->waitForFinished(delayMs);
         if (!finished)
             worker->kill();
         worker->waitForFinished(30000);
@@ -548,6 +551,75 @@ TEST_P(ManyClientsTest, AClosingKilledAnywhereLeavesNoHalfChange)
                   {"closings and reopenings done", changes},
                   {"audit entries without their change or changes without entry", unmatched},
                   {"rows duplicated", duplicated}});
+}
+
+// The end time the last audit entry of a day row's saves names, or none.
+std::optional<QString> LastAuditedEnd(const QList<LogRow> &entries, int employeeId, const QDate &day)
+{
+    const QString first = QStringLiteral("Zeiterfassung am ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+    std::optional<QString> end;
+    for (const LogRow &entry : entries) {
+        const QStringList lines = Lines(entry.logchanges);
+        if (entry.changeduserid != employeeId || !lines.value(0).startsWith(first))
+            continue;
+        for (const QString &line : lines)
+            if (line.startsWith(QLatin1String("vbis: "), Qt::CaseInsensitive))
+                end = line.contains(QLatin1String(" -> ")) ? line.section(QStringLiteral(" -> "), 1) : line.mid(6);
+    }
+    return end;
+}
+
+TEST_P(ManyClientsTest, ADaySaveKilledAnywhereLeavesNoAuditEntryWithoutItsChange)
+{
+    const AccountEmployee mia = addEmployee(QStringLiteral("mia"));
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(mia, kStressYear)).written);
+    constexpr int kKills = 10;
+    const auto saving = [&](int round) {
+        return QStringList{QStringLiteral("save"), QString::number(mia.id), QString::number(round)};
+    };
+    WorkerLog whole;
+    const int duration = timeOfWholeRun(saving(0), whole);
+    int saves = int(whole.linesStartingWith(QStringLiteral("saved")).size()), orphanEntries = 0, killedWhileWriting = 0;
+    QSet<QString> changesWithoutEntry;
+    for (int round = 1; round <= kKills; ++round) {
+        WorkerLog log;
+        killedWhileWriting += runAndKill(saving(round), randomDelay(duration), &log) ? 0 : 1;
+        for (const QString &line : log.lines) {
+            EXPECT_FALSE(line.startsWith(QLatin1String("failed"))) << line.toStdString();
+            saves += line.startsWith(QLatin1String("saved")) ? 1 : 0;
+        }
+        const QList<LogRow> entries = ReadLogRows(tdm);
+        for (const DayRow &row : dayRowsOfYear(mia, kStressYear)) {
+            if (row.KWoche != kStressWeek || row.isEventRow())
+                continue;
+            const std::optional<QString> audited = LastAuditedEnd(entries, mia.id, row.date());
+            if (audited.value_or(QString()) == row.vbis)
+                continue;
+            // The embedded kind writes the entry after the row: a kill between
+            // leaves a change without its entry, never an entry without its change.
+            const bool entryOfTheStoredValueMissing =
+                !oneTransactionWithTheAudit() &&
+                std::none_of(entries.begin(), entries.end(), [&](const LogRow &entry) {
+                    return entry.logchanges.contains(QStringLiteral(" -> ") + row.vbis) ||
+                           entry.logchanges.contains(QStringLiteral(": ") + row.vbis + QStringLiteral("\r\n"));
+                });
+            if (entryOfTheStoredValueMissing) {
+                changesWithoutEntry.insert(row.vbis);
+                continue;
+            }
+            ++orphanEntries;
+            ADD_FAILURE() << row.date().toString(Qt::ISODate).toStdString() << ": stored end "
+                          << row.vbis.toStdString() << ", last audit entry names "
+                          << audited.value_or(QStringLiteral("none")).toStdString();
+        }
+    }
+    EXPECT_GT(saves, 0);
+    PrintFigures(TestEngineName(GetParam()) + " killed day saves",
+                 {{"processes killed", kKills},
+                  {"killed while writing", killedWhileWriting},
+                  {"saves done", saves},
+                  {"audit entries without their change", orphanEntries},
+                  {"changes without entry (embedded kind, entry written after)", changesWithoutEntry.size()}});
 }
 
 TEST_P(ManyClientsTest, DemoDataKilledAnywhereIsCompletedByTheNextRun)

@@ -6,6 +6,7 @@
 //   velkor_stress_worker stress <worker> <seed> <operations> <employee ids> <barrier>
 //   velkor_stress_worker year <employee id> <year>
 //   velkor_stress_worker close <employee id> <week>
+//   velkor_stress_worker save <employee id> <round>
 //   velkor_stress_worker demo <employees> <batch size> <logon prefix>
 //
 // The database is the parent test's (tests/support/child_database.h).
@@ -219,6 +220,14 @@ int Run(const QStringList &arguments)
         Print(QStringLiteral("ready"));
         for (bool overtime = false;; overtime = !overtime) // until killed
             worker.guarded("close", [&] { worker.closeOrReopen(arguments.value(2).toInt(), arguments.value(3).toInt(), overtime); });
+    } else if (mode == QLatin1String("save")) {
+        Print(QStringLiteral("ready"));
+        const int round = arguments.value(3).toInt();
+        QRandomGenerator random{quint32(round)};
+        for (int operation = 0; operation < kStressMaxOperations; ++operation)
+            worker.guarded("save", [&] {
+                worker.saveDayRow(arguments.value(2).toInt(), random, StressEndTime(round, operation));
+            });
     } else if (mode == QLatin1String("demo")) {
         Print(QStringLiteral("ready"));
         worker.guarded("demo", [&] { worker.fillDemoData(arguments.value(2).toInt(), arguments.value(3).toInt(), arguments.value(4)); });
