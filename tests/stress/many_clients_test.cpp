@@ -178,7 +178,7 @@ public:
     void SetUp() override
     {
         if (!StressTestsWanted())
-            GTEST_SKIP() << "Runs many worker processes for minutes: only under CI=true or VELKOR_STRESS=1.";
+            GTEST_SKIP() << "Starts many worker processes on one database (about a minute): only under CI=true or VELKOR_STRESS=1.";
         AccountServiceTest::SetUp();
         std::cout << "[ figures  ] random seed " << m_seed << '\n';
     }
