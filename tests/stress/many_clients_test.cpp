@@ -3,7 +3,7 @@
 // real services at the same moment, or are killed in the middle. Afterwards
 // the database holds no duplicated row, no silently lost save, one audit
 // entry per change and balances that a recalculation from scratch confirms.
-// They take minutes of child processes and run only under CI=true or
+// About a minute of child processes: they run only under CI=true or
 // VELKOR_STRESS=1.
 
 #include "accounts/closing_service.h"
