@@ -6,13 +6,14 @@
 #include "accounts/periods.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
+#include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +29,28 @@ const QStringList kFirstNames{QStringLiteral("Anna"),  QStringLiteral("Jonas"), 
 constexpr int kVacationWeeks = 3;
 constexpr int kSickDaysPerThousand = 20;
 
+// A monthly target that fits the weekly hours: an average month has
+// 365.25 / 7 / 12 weeks (40.00 a week gives 173.56 a month).
+QString MonthlyTargetOf(const QString &weeklyHours)
+{
+    return MinutesToTime(int(std::lround(TimeToMinutes(weeklyHours) * 365.25 / 84.0)));
+}
+
+// How far an employee tends to stay beyond the day's target, in minutes per
+// worked day. Of every ten employees in a row seven stay close to it (green
+// all year), two build up overtime (yellow by the end of the year at the
+// usual thresholds of 20 and 40 hours) and one a lot (red by then); the
+// exact minutes are drawn.
+int DrawWorkHabit(int number, QRandomGenerator &random)
+{
+    const int place = number * 7 % 10;
+    if (place < 7)
+        return -6 + int(random.bounded(8)); // -6 … +1
+    if (place < 9)
+        return 7 + int(random.bounded(2));  // +7 … +8
+    return 13 + int(random.bounded(4));     // +13 … +16
+}
+
 // Time texts of one block from its start and end in minutes after midnight.
 struct Block {
     QString from, to, sum;
@@ -37,13 +60,16 @@ Block BlockOf(int from, int to)
     return {MinutesToTime(from), MinutesToTime(to), MinutesToTime(to - from)};
 }
 
-// Chooses what a day row holds: a worked day in two blocks around a break,
-// a vacation or sick day credited with the weekday's target, or nothing.
+// Chooses what a day row holds: a worked day in two blocks around a break
+// (the target, the employee's habit and a few minutes either way), a vacation
+// or sick day credited with the weekday's target, or nothing.
 class DayFiller
 {
 public:
-    DayFiller(const AccountEmployee &employee, const AbsenceTypes &types, QRandomGenerator &random, int year)
-        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random)
+    DayFiller(const AccountEmployee &employee, int number, const AbsenceTypes &types, QRandomGenerator &random,
+              int year)
+        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random),
+          m_habit(DrawWorkHabit(number, random))
     {
         // One vacation week in each third of the year (never the first or the last week).
         const int weeks = IsoWeeksInYear(year);
@@ -85,7 +111,7 @@ private:
         const int lunch = 12 * 60 + steps(30);
         const int resume = lunch + 30 + steps(15);
         const int morning = lunch - start;
-        const int afternoon = std::max(60, targetMinutes - morning - 45 + steps(105));
+        const int afternoon = std::max(60, targetMinutes - morning + m_habit + steps(20) - 10);
         const Block first = BlockOf(start, lunch);
         const Block second = BlockOf(resume, resume + afternoon);
         row.vvon = first.from;
@@ -102,6 +128,7 @@ private:
     QString m_vacation;
     QString m_sickness;
     QRandomGenerator &m_random;
+    int m_habit;
     QSet<int> m_vacationWeeks;
 };
 
@@ -320,6 +347,8 @@ private:
 QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int group, int holidayList, int rule)
 {
     const bool partTime = number % 3 == 0;
+    const bool monthly = number % 4 == 0;
+    const QString week = partTime ? QStringLiteral("30.00") : QStringLiteral("40.00");
     const QString day = partTime ? QStringLiteral("06.00") : QStringLiteral("08.00");
     QVariantMap columns{{QStringLiteral("userid"), DemoLogonName(request, number)},
                         {QStringLiteral("nachname"), kLastNames[(number - 1) % kLastNames.size()]},
@@ -327,8 +356,8 @@ QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int grou
                         {QStringLiteral("gruppe"), group},
                         {QStringLiteral("Rechte"), 0},
                         {QStringLiteral("allgroups"), false},
-                        {QStringLiteral("Arbeitszeit"), partTime ? QStringLiteral("30.00") : QStringLiteral("40.00")},
-                        {QStringLiteral("Abrechnungsart"), number % 4 == 0 ? 1 : 0},
+                        {QStringLiteral("Arbeitszeit"), monthly ? MonthlyTargetOf(week) : week},
+                        {QStringLiteral("Abrechnungsart"), monthly ? 1 : 0},
                         {QStringLiteral("feiertagl"), holidayList},
                         {QStringLiteral("arbeitszeitl"), rule},
                         {QStringLiteral("Urlaubstage"), QStringLiteral("30")},
@@ -433,11 +462,7 @@ void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
         const QString problem = LogonNameFileProblem(logonName);
         if (!problem.isEmpty())
             throw AppError(AppError::Kind::General, problem);
-        const QString file = tdm.employeeFile(logonName);
-        QFile::remove(file);
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht angelegt werden.").arg(file));
+        CopyEmployeeFile(tdm.templateFile(), tdm.employeeFile(logonName), true);
         return;
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
@@ -541,7 +566,7 @@ void GenerateBatch(TDM &tdm, const DemoDataRequest &request, const DemoContext &
         CreateEmployeeStorage(tdm, id, name);
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         QRandomGenerator random(SeedOf(request, number));
-        const DemoAccount account = PlanDemoAccount(employee, request, context.until, context.holidays, random);
+        const DemoAccount account = PlanDemoAccount(employee, number, request, context.until, context.holidays, random);
         WriteEmployeeRows(tdm, employee, account);
         WriteYearRecords(tdm, employee, account);
         if (!account.balance.isEmpty())
@@ -570,13 +595,14 @@ QString DemoLogonName(const DemoDataRequest &request, int number)
     return request.logonPrefix + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
 }
 
-DemoAccount PlanDemoAccount(const AccountEmployee &employee, const DemoDataRequest &request, const QDate &until,
+DemoAccount PlanDemoAccount(const AccountEmployee &employee, int number, const DemoDataRequest &request,
+                            const QDate &until,
                             const HolidayDatesOfYear &holidays, QRandomGenerator &random)
 {
     DemoAccount account;
     PlannedAccount planned(employee, request, account);
     planned.createYear(LayOutYear(YearCreationInputOf(employee, request.year), holidays));
-    DayFiller filler(employee, request.settings.absenceTypes, random, request.year);
+    DayFiller filler(employee, number, request.settings.absenceTypes, random, request.year);
     for (DayRow &row : account.dayRows) {
         if (!row.isEventRow() && row.date() <= until && filler.fill(row))
             ++account.dayRowsFilled;

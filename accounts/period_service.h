@@ -32,6 +32,10 @@ struct PeriodSelection {
 };
 PeriodSelection SelectPeriod(TDM &tdm, const AccountEmployee &employee, const QDate &date, int shownYear);
 
+// The settlement row of a period as stored now; none in a damaged year. In
+// kind 0 the data connection must be open on the employee's file.
+std::optional<SettlementRow> ReadPeriodSettlementRow(TDM &tdm, const AccountEmployee &employee, const Period &period);
+
 // The year's settlement list (year row first, paid-out row last) and the
 // account summary for the shown balance.
 struct YearSettlements {
@@ -56,6 +60,7 @@ struct EntryViewRequest {
     bool roundToQuarterHour = false; // config.rundungen
     bool createMissingYear = true;
     YearProgress progress;    // shown while a missing year is created
+    YearAudit creationAudit;  // writes the audit entry of a year created on the way
 };
 
 struct EntryView {
@@ -63,8 +68,8 @@ struct EntryView {
     QList<DayRow> dayRows; // in `lfdnr` order
     // The period had too few rows for a created year when first read.
     bool yearMissing = false;
-    // Set when the missing year was created on the way; its audit entry is
-    // the caller's to write.
+    // Set when the missing year was created on the way; its audit entry was
+    // written by the request's `creationAudit`.
     std::optional<YearWriteResult> creation;
     bool editable = false;
     YearSettlements yearSettlements;

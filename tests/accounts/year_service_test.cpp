@@ -1,7 +1,9 @@
 #include "accounts/year_service.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
+#include "store/tdm.h"
 #include "tests/accounts/account_service_fixture.h"
+#include "tests/support/child_database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -162,11 +164,12 @@ TEST_P(YearCreationFailureTest, LeavesNoRowOfTheYearInEitherDatabase)
 }
 
 // In the embedded kind the year record lies in the main file and the day rows
-// in the employee's file: when the employee file cannot commit after the
-// year record was committed, the year record is taken back.
+// in the employee's file. The record is committed first: when the employee
+// file cannot commit, the record stays without rows, which is harmless, for
+// the next creation finds the rows missing and completes the year.
 using EmbeddedYearCreationTest = AccountServiceTest;
 
-TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecordBack)
+TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileLeavesARecordTheNextCreationCompletes)
 {
     const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
     tdm.openEmployeeData(anna.userid);
@@ -182,7 +185,6 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
         ASSERT_TRUE(read.next());
 
         EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026)), AppError);
-        EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 0);
 
         read.finish();
         ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
@@ -192,6 +194,50 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 0);
     EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 0);
+    ASSERT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+
+    EXPECT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2026)).written);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 424);
+    EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 66);
+    EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+    EXPECT_EQ(yearRecord(anna, 2026)->UAnspruch, QStringLiteral("30"));
+}
+
+// The audit entry follows the rows: on the servers inside their transaction
+// (another program sees neither before the commit), in the embedded kind
+// after the rows were committed. A failing entry takes the rows back where
+// they share the transaction.
+TEST_P(YearServiceTest, TheCreationsEntryIsWrittenWithTheRowsOrAfterThem)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    const bool oneTransaction = tdm.kind() != DatabaseKind::Access;
+    // Day rows of an employee as another program's connection sees them.
+    const auto rowsSeenByAnotherProgram = [&](const AccountEmployee &employee) {
+        SqlConnection other(QStringLiteral("another_program"));
+        other.open(tdm.settings(), tdm.kind() == DatabaseKind::Access ? tdm.employeeFile(employee.userid) : QString());
+        const BoundQuery count =
+            dataOf(employee).selectColumns(EmployeeTable::DayEntries, QStringLiteral("count(*)"), {}, {});
+        QSqlQuery query = other.exec(count.sql, count.values);
+        return FirstValue(query).toInt();
+    };
+
+    EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026), {},
+                            [](const AuditLines &) {
+                                throw AppError(AppError::Kind::Database, QStringLiteral("Log nicht schreibbar"));
+                            }),
+                 AppError);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), oneTransaction ? 0 : 424);
+
+    const AccountEmployee ben = addEmployee(QStringLiteral("ben"));
+    int seen = -1;
+    AuditLines written;
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(ben, 2026), {}, [&](const AuditLines &audit) {
+                    written = audit;
+                    seen = rowsSeenByAnotherProgram(ben);
+                }).written);
+    EXPECT_EQ(seen, oneTransaction ? 0 : 424);
+    EXPECT_EQ(written.lines.value(1), QStringLiteral("UserID: ben"));
+    EXPECT_EQ(rowsSeenByAnotherProgram(ben), 424);
 }
 
 TEST_P(YearServiceTest, RepairAppendsAMissingTuesdayWithItsOwnDate)
@@ -300,30 +346,6 @@ TEST_P(AbsenceCountTest, AnEmptyMaximumCarryOverFailsWithoutWriting)
 
 // ------------------------------------------------- two programs at once
 
-// The settings of the database the parent test hands to its children.
-ConnectionSettings ChildSettings()
-{
-    ConnectionSettings settings;
-    if (qEnvironmentVariable("VELKOR_RACE_KIND") == QLatin1String("0")) {
-        settings.kind = DatabaseKind::Access;
-        settings.databaseFolder = qEnvironmentVariable("VELKOR_RACE_FOLDER");
-        return settings;
-    }
-    settings.kind = DatabaseKind::MySql;
-    for (const QString &part : qEnvironmentVariable("VELKOR_TEST_MYSQL").split(u';', Qt::SkipEmptyParts)) {
-        const QString key = part.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = part.section(u'=', 1);
-        if (key == QLatin1String("server"))
-            settings.server = value;
-        else if (key == QLatin1String("user"))
-            settings.user = value;
-        else if (key == QLatin1String("password"))
-            settings.password = value;
-    }
-    settings.databaseName = qEnvironmentVariable("VELKOR_RACE_DATABASE");
-    return settings;
-}
-
 void WaitForFile(const QString &path)
 {
     while (!QFile::exists(path))
@@ -337,7 +359,7 @@ TEST(YearCreationChild, DISABLED_CreatesTheYearWhenToldTo)
     const QString barrier = qEnvironmentVariable("VELKOR_RACE_BARRIER");
     ASSERT_FALSE(barrier.isEmpty());
     TDM tdm;
-    tdm.open(ChildSettings());
+    tdm.open(DatabaseOfParent());
     const AccountEmployee employee = ReadAccountEmployee(tdm, qEnvironmentVariableIntValue("VELKOR_RACE_EMPLOYEE"));
     tdm.openEmployeeData(employee.userid);
     QFile ready(barrier + QStringLiteral(".ready") + qEnvironmentVariable("VELKOR_RACE_CHILD"));
@@ -356,9 +378,7 @@ TEST_P(YearServiceTest, TwoProgramsOpeningTheSameMissingYearCreateItOnce)
     const QString barrier = barrierFolder.filePath(QStringLiteral("go"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VELKOR_RACE_KIND"), tdm.kind() == DatabaseKind::Access ? "0" : "2");
-    environment.insert(QStringLiteral("VELKOR_RACE_FOLDER"), tdm.settings().databaseFolder);
-    environment.insert(QStringLiteral("VELKOR_RACE_DATABASE"), tdm.settings().databaseName);
+    PassDatabaseToChildren(environment, tdm);
     environment.insert(QStringLiteral("VELKOR_RACE_EMPLOYEE"), QString::number(anna.id));
     environment.insert(QStringLiteral("VELKOR_RACE_BARRIER"), barrier);
     std::array<QProcess, 2> children;
