@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -254,7 +253,8 @@ TEST_F(MainWindowTest, StartsLoggedOff)
 // once, in the colours of the design chosen meanwhile.
 TEST_F(MainWindowTest, TheWorkAreaIsBuiltOnceWhenFirstNeededInTheCurrentDesign)
 {
-    QSignalSpy built(&window, &MainWindow::workAreaBuilt);
+    int built = 0;
+    QObject::connect(&window, &MainWindow::workAreaBuilt, [&built] { ++built; });
     showAt(QSize(1280, 800));
     EXPECT_FALSE(window.hasWorkArea());
     EXPECT_FALSE(window.isWorkAreaShown());
@@ -266,11 +266,12 @@ TEST_F(MainWindowTest, TheWorkAreaIsBuiltOnceWhenFirstNeededInTheCurrentDesign)
     Settle();
     EXPECT_TRUE(window.isWorkAreaShown());
     window.periodBar();
-    EXPECT_EQ(built.count(), 1);
+    EXPECT_EQ(built, 1);
     const QPalette dark = QApplication::palette();
     const QColor periodText =
         window.periodBar()->findChild<QLabel *>(QStringLiteral("GB_Zeitraum"))->palette().color(QPalette::WindowText);
     EXPECT_GE(ContrastRatio(periodText, dark.color(QPalette::Window)), kReadableContrast) << periodText.name().toStdString();
+    EXPECT_EQ(window.absenceLegend()->background(), dark.color(QPalette::Base));
     const QColor legendText = window.absenceLegend()->nameLabel(1)->palette().color(QPalette::WindowText);
     EXPECT_GE(ContrastRatio(legendText, dark.color(QPalette::Base)), kReadableContrast) << legendText.name().toStdString();
     setMyStyle(*qApp, kDefaultDesign);
