@@ -2,6 +2,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/account_row_store.h"
+#include "accounts/employee_storage.h"
 #include "accounts/holiday_store.h"
 #include "accounts/periods.h"
 #include "calc/time_values.h"
@@ -10,7 +11,6 @@
 #include "store/tdm.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -424,31 +424,6 @@ QList<int> NumbersToGenerate(TDM &tdm, const DemoDataRequest &request, const QLi
     return numbers;
 }
 
-// Where a new employee's day entries and settlements live: a copy of the
-// template file (kind 0; a file left by an interrupted run is replaced) or
-// the per-employee tables (kind 3).
-void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
-{
-    if (tdm.kind() == DatabaseKind::Access) {
-        const QString problem = LogonNameFileProblem(logonName);
-        if (!problem.isEmpty())
-            throw AppError(AppError::Kind::General, problem);
-        const QString file = tdm.employeeFile(logonName);
-        QFile::remove(file);
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht angelegt werden.").arg(file));
-        return;
-    }
-    if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
-        return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!tdm.verwcon().tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database, error, statement.join(QLatin1Char('\n')));
-    }
-}
-
 void InsertRows(SqlConnection &connection, const EmployeeData &data, const DemoAccount &account)
 {
     QList<QVariantMap> days;
@@ -538,7 +513,7 @@ void GenerateBatch(TDM &tdm, const DemoDataRequest &request, const DemoContext &
     for (int number : numbers) {
         const QString name = DemoLogonName(request, number);
         const int id = ids.value(name);
-        CreateEmployeeStorage(tdm, id, name);
+        CreateEmployeeStorage(tdm, main, id, name);
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         QRandomGenerator random(SeedOf(request, number));
         const DemoAccount account = PlanDemoAccount(employee, request, context.until, context.holidays, random);
