@@ -316,10 +316,20 @@ private:
 
 // ---- Writing ----
 
+// The agreed time of a settlement period: the week's hours, or a month's
+// share of 52 weeks.
+QString DemoPeriodTarget(bool partTime, bool monthly)
+{
+    if (monthly)
+        return partTime ? QStringLiteral("130.00") : QStringLiteral("173.20");
+    return partTime ? QStringLiteral("30.00") : QStringLiteral("40.00");
+}
+
 // Every fourth employee is settled monthly, every third works part-time.
 QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int group, int holidayList, int rule)
 {
     const bool partTime = number % 3 == 0;
+    const bool monthly = number % 4 == 0;
     const QString day = partTime ? QStringLiteral("06.00") : QStringLiteral("08.00");
     QVariantMap columns{{QStringLiteral("userid"), DemoLogonName(request, number)},
                         {QStringLiteral("nachname"), kLastNames[(number - 1) % kLastNames.size()]},
@@ -327,8 +337,8 @@ QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int grou
                         {QStringLiteral("gruppe"), group},
                         {QStringLiteral("Rechte"), 0},
                         {QStringLiteral("allgroups"), false},
-                        {QStringLiteral("Arbeitszeit"), partTime ? QStringLiteral("30.00") : QStringLiteral("40.00")},
-                        {QStringLiteral("Abrechnungsart"), number % 4 == 0 ? 1 : 0},
+                        {QStringLiteral("Arbeitszeit"), DemoPeriodTarget(partTime, monthly)},
+                        {QStringLiteral("Abrechnungsart"), monthly ? 1 : 0},
                         {QStringLiteral("feiertagl"), holidayList},
                         {QStringLiteral("arbeitszeitl"), rule},
                         {QStringLiteral("Urlaubstage"), QStringLiteral("30")},

@@ -48,13 +48,13 @@ QList<ReportField> YearHeaderFields(const ReportHeader &header)
 // Datum, the three blocks with their sums; the day columns follow.
 QList<ReportColumn> BlockColumns()
 {
-    return {{QString(), QStringLiteral("Datum"), 1.8, Qt::AlignLeft},
+    return {{QString(), QStringLiteral("Datum"), 2.1, Qt::AlignLeft},
             {QStringLiteral("Vormittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.05, kRight},
+            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.2, kRight},
             {QStringLiteral("Nachmittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.05, kRight},
+            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.2, kRight},
             {QStringLiteral("Abends"), QString(), 1.7, kCentre},
-            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.05, kRight}};
+            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.2, kRight}};
 }
 
 QStringList BlockCells(const ReportDayRow &row)
@@ -72,10 +72,10 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
     section.headerFields = headerFields;
     section.columns = BlockColumns();
     if (compare) {
-        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 1.05, kRight});
-        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 1.05, kRight});
+        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 1.2, kRight});
+        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 1.2, kRight});
     } else {
-        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.05, kRight});
+        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.2, kRight});
     }
     for (const ReportDayRow &row : rows) {
         QStringList cells = BlockCells(row);
@@ -85,6 +85,13 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
         section.rows.append(cells);
     }
     return section;
+}
+
+// A summary line of a day-row section: the sums under the total columns
+// after the blocks ("Tages-", or "Ist" and "Soll").
+ReportSummaryLine SumLine(const QString &label, const QStringList &sums)
+{
+    return {label, QStringList(BlockColumns().size()) + sums};
 }
 
 QList<ReportColumn> SettlementColumns(SettlementKind kind)
@@ -186,9 +193,9 @@ ReportDocument PeriodOverviewReport(const ReportHeader &header, const QList<Repo
     ReportSection section =
         DayRowSection(QStringLiteral("Zeitraumübersicht"),
                       PeriodHeaderFields(header, header.Datumszeitraum, header.Zeitraum), rows, false);
-    section.summary = {{QStringLiteral("Gesamt:"), sums.actual, {}},
-                       {QStringLiteral("./. vereinb. Arbeitszeit:"), sums.target, {}},
-                       {QStringLiteral("Abweichung:"), sums.difference, {}}};
+    section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual}),
+                       SumLine(QStringLiteral("./. vereinb. Arbeitszeit:"), {sums.target}),
+                       SumLine(QStringLiteral("Abweichung:"), {sums.difference})};
     return {QStringLiteral("rpt_Zeitraumuebersicht"), QPageLayout::Portrait, {section}};
 }
 
@@ -199,11 +206,11 @@ ReportDocument VariablePeriodReport(const ReportHeader &header, const QDate &fro
         compare ? QStringLiteral("Zeitraumübersicht Soll - Ist Vergleich") : QStringLiteral("Zeitraumübersicht");
     ReportSection section = DayRowSection(title, PeriodHeaderFields(header, DateRangeText(from, to), {}), rows, compare);
     if (compare) {
-        section.summary = {{QStringLiteral("Gesamt:"), sums.actual + QStringLiteral("     ") + sums.target, {}},
-                           {QStringLiteral("Abweichung vom Soll:"), sums.deviation, {}}};
+        section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual, sums.target}),
+                           SumLine(QStringLiteral("Abweichung vom Soll:"), {QString(), sums.deviation})};
         return {QStringLiteral("rpt_Vergeich"), QPageLayout::Portrait, {section}};
     }
-    section.summary = {{QStringLiteral("Gesamt:"), sums.actual, {}}};
+    section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual})};
     return {QStringLiteral("rpt_varZeitraumuebersicht"), QPageLayout::Portrait, {section}};
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -172,6 +173,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Berg, Bea (MA)", "Nord", "40.00", "05.30", "Gelb"},
                       {"Zander, Zoe (GV)", "Süd", "38.30", "-01.00", "Rot"}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Each sum stands in the column it adds up: the day totals.
+TEST(PeriodOverviewDocument, TheSumsStandUnderTheDayTotals)
+{
+    const ReportSection section =
+        PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"37.05", "40.00", "-02.55"}).sections.first();
+    ASSERT_EQ(section.columns.last().group, QStringLiteral("Tages-"));
+    QStringList labels, sums;
+    for (const ReportSummaryLine &line : section.summary) {
+        ASSERT_EQ(line.cells.size(), section.columns.size()) << line.label.toStdString();
+        EXPECT_TRUE(std::all_of(line.cells.begin(), line.cells.end() - 1, [](const QString &c) { return c.isEmpty(); }));
+        labels << line.label;
+        sums << line.cells.last();
+    }
+    EXPECT_EQ(labels, (QStringList{"Gesamt:", "./. vereinb. Arbeitszeit:", "Abweichung:"}));
+    EXPECT_EQ(sums, (QStringList{"37.05", "40.00", "-02.55"}));
+}
 
 TEST(YearOverviewDocument, WithoutTheAbsenceListTheSecondPageHasNoRows)
 {
