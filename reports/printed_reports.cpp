@@ -10,6 +10,8 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
@@ -142,6 +144,19 @@ QList<ReportDayRow> ReportRowsOf(const QList<DayRow> &rows, const AccountEmploye
     return printed;
 }
 
+// A grid column's share of the page: its longest text (header or cell), in
+// characters, within bounds so that short columns stay readable and a long
+// text wraps instead of crowding out the others.
+double GridColumnWeight(const TextGrid &grid, qsizetype column)
+{
+    constexpr qsizetype kNarrowest = 4;
+    constexpr qsizetype kWidest = 40;
+    qsizetype longest = kNarrowest;
+    for (const QStringList &row : grid.rows)
+        longest = std::max(longest, row.value(column).size());
+    return double(std::min(longest, kWidest));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- values
@@ -262,8 +277,8 @@ ReportDocument GridReport(const QString &title, const TextGrid &grid)
     ReportSection section;
     section.title = title;
     const QStringList headers = grid.rows.value(0);
-    for (const QString &header : headers)
-        section.columns.append({QString(), header, 1, Qt::AlignLeft});
+    for (qsizetype c = 0; c < headers.size(); ++c)
+        section.columns.append({QString(), headers[c], GridColumnWeight(grid, c), Qt::AlignLeft});
     for (qsizetype r = grid.headerRows; r < grid.rows.size(); ++r)
         section.rows.append(grid.rows[r]);
     return {QStringLiteral("grid_export"),

@@ -111,7 +111,7 @@ TEST_P(ReportDocumentTest, RenderedToPdfItReadsAsTheLayoutSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SixReports, ReportDocumentTest,
+    Reports, ReportDocumentTest,
     ::testing::Values(
         DocumentCase{"PeriodOverview",
                      [] { return PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"37.05", "40.00", "-02.55"}); },
@@ -171,7 +171,26 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 1, "Gruppenübersicht",
                      {{"Gruppe:", "Alle"}, {"Name", "Gruppe", "Arbeitszeit", "Kontostand", "Phase"},
                       {"Berg, Bea (MA)", "Nord", "40.00", "05.30", "Gelb"},
-                      {"Zander, Zoe (GV)", "Süd", "38.30", "-01.00", "Rot"}}}),
+                      {"Zander, Zoe (GV)", "Süd", "38.30", "-01.00", "Rot"}}},
+        // The overview grid as shown (page 4): more than six columns turn the
+        // page; each column is as wide as its longest text needs.
+        DocumentCase{"GroupOverviewGrid",
+                     [] {
+                         return GridReport(
+                             QStringLiteral("Gruppenübersicht"),
+                             {1,
+                              {{"Name", "Rechte", "Gruppe", "Arbeitszeit", "Kontostand", "Phase", "Urlaubsanspruch",
+                                "Resturlaub", "Krankheit"},
+                               {"Administrator, System", "AD", "Alle Mitarbeiter", "40.00", "00.00", "Grün", "30",
+                                "30", "0"},
+                               {"Becker, Marie", "MA", "Demo-Gruppe 2", "173.20", "35.40", "Gelb", "32.5", "15",
+                                "3"}}});
+                     },
+                     true, 1, "Gruppenübersicht",
+                     {{"Name", "Rechte", "Gruppe", "Arbeitszeit", "Kontostand", "Phase", "Urlaubsanspruch",
+                       "Resturlaub", "Krankheit"},
+                      {"Administrator, System", "AD", "Alle Mitarbeiter", "40.00", "00.00", "Grün", "30", "30", "0"},
+                      {"Becker, Marie", "MA", "Demo-Gruppe 2", "173.20", "35.40", "Gelb", "32.5", "15", "3"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Each sum stands in the column it adds up: the day totals.
