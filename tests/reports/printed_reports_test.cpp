@@ -210,6 +210,15 @@ TEST(PeriodOverviewDocument, TheSumsStandUnderTheDayTotals)
     EXPECT_EQ(sums, (QStringList{"37.05", "40.00", "-02.55"}));
 }
 
+// "Gruppe:" of the printed group overview: "Alle" for the first entry and
+// for no choice.
+TEST(GroupOverviewDocument, TheGroupFieldNamesTheChoiceOrAlle)
+{
+    EXPECT_EQ(ReportGroupName(QStringLiteral("Alle Gruppen"), 0), QStringLiteral("Alle"));
+    EXPECT_EQ(ReportGroupName(QString(), -1), QStringLiteral("Alle"));
+    EXPECT_EQ(ReportGroupName(QStringLiteral("Nord"), 2), QStringLiteral("Nord"));
+}
+
 TEST(YearOverviewDocument, WithoutTheAbsenceListTheSecondPageHasNoRows)
 {
     QTemporaryDir dir;

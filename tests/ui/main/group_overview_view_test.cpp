@@ -331,6 +331,18 @@ TEST_P(GroupOverviewViewTest, ExportOfTheOverviewWithOnlyNameAndBalance)
     EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBFName,Gruppe,Kontostand\r\n"));
 }
 
+TEST_P(GroupOverviewViewTest, CancellingTheSaveDialogWritesNothing)
+{
+    showOverview(QStringLiteral("Alle Gruppen"));
+    output->setExportFileChooser([](QWidget *, const QString &) { return std::optional<ViewOutput::ExportTarget>(); });
+    EXPECT_FALSE(output->exportPage(MainWindow::GroupOverviewPage));
+    output->setExportFileChooser([&](QWidget *, const QString &) {
+        return std::optional<ViewOutput::ExportTarget>({QString(), ExportFormat::Csv});
+    });
+    EXPECT_FALSE(output->exportPage(MainWindow::PeriodPage));
+    EXPECT_TRUE(recorded.shown.isEmpty()) << recorded.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(GroupOverviewViewTest, ExportOfTheOtherPagesAndTheirProposedNames)
 {
     QTemporaryDir dir;
