@@ -87,8 +87,10 @@ int PhaseOfBalance(int balanceMinutes, const PhaseThresholds &thresholds)
 
 int CarryOverMinutes(int balanceMinutes, const CarryOverRule &rule)
 {
+    // The approval raises the cap of a maximum; without a maximum there is
+    // no cap to raise, and an approval never lowers what is carried.
     int cap = TimeToMinutes(rule.maximumCarryOver);
-    if (!rule.approvedCarryOver.isEmpty())
+    if (cap > 0 && !rule.approvedCarryOver.isEmpty())
         cap = std::max(cap, TimeToMinutes(rule.approvedCarryOver));
     const int carried = cap > 0 && balanceMinutes > cap ? cap : balanceMinutes;
     return carried + TimeToMinutes(rule.automaticCarryOver);

@@ -56,8 +56,9 @@ struct CarryOverRule {
 };
 
 // Carried balance in minutes: capped at the larger of maximum and approved
-// carry-over when that cap is above 0 (a negative balance is never capped),
-// then the automatic carry-over added.
+// carry-over when the maximum is above 0 (a negative balance is never capped;
+// without a maximum nothing is capped and the approval changes nothing), then
+// the automatic carry-over added.
 int CarryOverMinutes(int balanceMinutes, const CarryOverRule &rule);
 
 // Running balance over the year list (year row first, paid-out row last):

@@ -1,6 +1,7 @@
 #include "accounts/account_row_store.h"
 
 #include "calc/time_values.h"
+#include "store/record_reader.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
@@ -18,14 +19,14 @@ const QStringList kDayRowTextColumns{QStringLiteral("vvon"), QStringLiteral("vbi
 // Weekday columns of `Benutzer`, Sunday first like the weekday targets.
 const std::array<const char *, 7> kWeekdayColumns{"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 
-QString Text(const QSqlQuery &query, const char *column)
+QString Text(const QSqlRecord &record, const char *column)
 {
-    return query.value(QString::fromLatin1(column)).toString();
+    return record.value(QLatin1String(column)).toString();
 }
 
-int Integer(const QSqlQuery &query, const char *column)
+int Integer(const QSqlRecord &record, const char *column)
 {
-    return query.value(QString::fromLatin1(column)).toInt();
+    return record.value(QLatin1String(column)).toInt();
 }
 
 std::optional<QDate> DateOf(const QVariant &value)
@@ -38,6 +39,21 @@ std::optional<QDate> DateOf(const QVariant &value)
     if (!date.isValid())
         date = QDate::fromString(value.toString().left(10), Qt::ISODate);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Every row of a query, on a statement the connection keeps, with the
+// columns looked up once.
+template <std::size_t N, class Row>
+QList<Row> ReadRows(SqlConnection &connection, const BoundQuery &query, const std::array<const char *, N> &columns,
+                    Row (*read)(const QSqlQuery &, const ColumnPositions<N> &))
+{
+    QList<Row> rows;
+    QSqlQuery &result = connection.execKept(query.sql, query.values);
+    const ColumnPositions<N> at(result.record(), columns);
+    while (result.next())
+        rows.append(read(result, at));
+    result.finish();
+    return rows;
 }
 
 QString *YearRecordText(YearRecord &record, const QString &column)
@@ -78,29 +94,35 @@ QVariant TextOrNull(const QString &text)
 
 AccountEmployee ReadAccountEmployee(TDM &tdm, int employeeId)
 {
-    QSqlQuery query = tdm.verwcon().exec(QStringLiteral("Select * From Benutzer where id=?"), {employeeId});
-    if (!query.next())
+    QSqlQuery &query = tdm.verwcon().execKept(QStringLiteral("Select * From Benutzer where id=?"), {employeeId});
+    if (!query.next()) {
+        query.finish();
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Mitarbeiter mit der Nummer %1 ist nicht vorhanden.").arg(employeeId));
+    }
+    // The row's values, read from one record rather than by name from the query.
+    const QSqlRecord row = query.record();
+    query.finish();
     AccountEmployee employee;
     employee.id = employeeId;
-    employee.userid = Text(query, "userid");
-    employee.nachname = Text(query, "nachname");
-    employee.vorname = Text(query, "vorname");
-    employee.Arbeitszeit = Text(query, "Arbeitszeit");
-    employee.settlementKind = Integer(query, "Abrechnungsart") == 1 ? SettlementKind::Monthly : SettlementKind::Weekly;
+    employee.userid = Text(row, "userid");
+    employee.nachname = Text(row, "nachname");
+    employee.vorname = Text(row, "vorname");
+    employee.Arbeitszeit = Text(row, "Arbeitszeit");
+    employee.settlementKind = Integer(row, "Abrechnungsart") == 1 ? SettlementKind::Monthly : SettlementKind::Weekly;
     for (std::size_t day = 0; day < kWeekdayColumns.size(); ++day)
-        employee.weekdayTargets[day] = Text(query, kWeekdayColumns[day]);
-    employee.feiertagl = Integer(query, "feiertagl");
-    employee.Urlaubstage = Text(query, "Urlaubstage");
-    employee.maxueber = Text(query, "maxueber");
-    employee.autoueber = Text(query, "autoueber");
-    employee.Eintrittsdatum = DateOf(query.value(QStringLiteral("Eintrittsdatum")));
-    const int rule = Integer(query, "arbeitszeitl");
-    query.finish();
+        employee.weekdayTargets[day] = Text(row, kWeekdayColumns[day]);
+    employee.feiertagl = Integer(row, "feiertagl");
+    employee.Urlaubstage = Text(row, "Urlaubstage");
+    employee.maxueber = Text(row, "maxueber");
+    employee.autoueber = Text(row, "autoueber");
+    employee.Eintrittsdatum = DateOf(row.value(QStringLiteral("Eintrittsdatum")));
+    const int rule = Integer(row, "arbeitszeitl");
 
-    QSqlQuery shown = tdm.verwcon().exec(QStringLiteral("Select Veranstaltungszeile from Zeitdefinitionen where ID=?"), {rule});
+    QSqlQuery &shown =
+        tdm.verwcon().execKept(QStringLiteral("Select Veranstaltungszeile from Zeitdefinitionen where ID=?"), {rule});
     employee.eventRowsShown = !shown.next() || shown.value(0).isNull() || shown.value(0).toBool();
+    shown.finish();
     return employee;
 }
 
@@ -115,6 +137,22 @@ YearCreationInput YearCreationInputOf(const AccountEmployee &employee, int year)
     input.weekdayTargets = employee.weekdayTargets;
     input.vacationEntitlement = employee.Urlaubstage;
     return input;
+}
+
+namespace {
+
+// MariaDB lock names are server-wide and at most 64 characters long, so the
+// schema is part of the name.
+QString AccountLockName(const ConnectionSettings &settings, int employeeId)
+{
+    return QStringLiteral("velkor:%1:%2").arg(settings.databaseName.left(32)).arg(employeeId);
+}
+
+} // namespace
+
+AccountLock::AccountLock(TDM &tdm, const EmployeeData &employee)
+    : m_lock(ConnectionFor(tdm, employee, EmployeeTable::YearData), AccountLockName(tdm.settings(), employee.employeeId()))
+{
 }
 
 SqlConnection &ConnectionFor(TDM &tdm, const EmployeeData &employee, EmployeeTable table)
@@ -139,43 +177,59 @@ QVariantMap DayRowValues(const DayRow &row)
     return values;
 }
 
-DayRow DayRowOf(const QSqlQuery &query)
+namespace {
+
+// The columns of a day row that are read, and where a result holds them.
+enum DayRowColumn : std::size_t {
+    DayLfdnr, DayUid, DayTag, DayKTag, DayKWoche, DayKMonat, DayKJahr, DayAJahr, DayVvon, DayVbis, DayVges, DayNvon,
+    DayNbis, DayNges, DayAvon, DayAbis, DayAges, DayTges, DayNotiz, DaySonntag, DayFeiertag, DayPDauer, DayColumnCount
+};
+constexpr std::array<const char *, DayColumnCount> kDayRowColumns{
+    "lfdnr", "uid",  "Tag",  "KTag", "KWoche", "KMonat", "KJahr", "AJahr",   "vvon",     "vbis",  "vges",
+    "nvon",  "nbis", "nges", "avon", "abis",   "ages",   "tges",  "Notiz",   "sonntag",  "feiertag", "PDauer"};
+using DayRowPositions = ColumnPositions<DayColumnCount>;
+
+DayRow ReadDayRow(const QSqlQuery &query, const DayRowPositions &at)
 {
+    const auto text = [&](DayRowColumn column) { return at.value(query, column).toString(); };
     DayRow row;
-    row.lfdnr = Integer(query, "lfdnr");
-    row.uid = Integer(query, "uid");
-    row.Tag = Integer(query, "Tag");
-    const QVariant day = query.value(QStringLiteral("KTag"));
+    row.lfdnr = at.value(query, DayLfdnr).toInt();
+    row.uid = at.value(query, DayUid).toInt();
+    row.Tag = at.value(query, DayTag).toInt();
+    const QVariant day = at.value(query, DayKTag);
     if (!day.isNull() && row.Tag != kEventRowTag)
         row.KTag = day.toInt();
-    row.KWoche = Integer(query, "KWoche");
-    row.KMonat = Integer(query, "KMonat");
-    row.KJahr = Integer(query, "KJahr");
-    row.AJahr = Integer(query, "AJahr");
-    row.vvon = Text(query, "vvon");
-    row.vbis = Text(query, "vbis");
-    row.vges = Text(query, "vges");
-    row.nvon = Text(query, "nvon");
-    row.nbis = Text(query, "nbis");
-    row.nges = Text(query, "nges");
-    row.avon = Text(query, "avon");
-    row.abis = Text(query, "abis");
-    row.ages = Text(query, "ages");
-    row.tges = Text(query, "tges");
-    row.Notiz = Text(query, "Notiz");
-    row.sonntag = Text(query, "sonntag");
-    row.feiertag = Text(query, "feiertag");
-    row.PDauer = StoredDateTimeValue(query.value(QStringLiteral("PDauer"))).value_or(0);
+    row.KWoche = at.value(query, DayKWoche).toInt();
+    row.KMonat = at.value(query, DayKMonat).toInt();
+    row.KJahr = at.value(query, DayKJahr).toInt();
+    row.AJahr = at.value(query, DayAJahr).toInt();
+    row.vvon = text(DayVvon);
+    row.vbis = text(DayVbis);
+    row.vges = text(DayVges);
+    row.nvon = text(DayNvon);
+    row.nbis = text(DayNbis);
+    row.nges = text(DayNges);
+    row.avon = text(DayAvon);
+    row.abis = text(DayAbis);
+    row.ages = text(DayAges);
+    row.tges = text(DayTges);
+    row.Notiz = text(DayNotiz);
+    row.sonntag = text(DaySonntag);
+    row.feiertag = text(DayFeiertag);
+    row.PDauer = StoredDateTimeValue(at.value(query, DayPDauer)).value_or(0);
     return row;
+}
+
+} // namespace
+
+DayRow DayRowOf(const QSqlQuery &query)
+{
+    return ReadDayRow(query, DayRowPositions(query.record(), kDayRowColumns));
 }
 
 QList<DayRow> ReadDayRows(SqlConnection &connection, const BoundQuery &query)
 {
-    QList<DayRow> rows;
-    QSqlQuery result = connection.exec(query.sql, query.values);
-    while (result.next())
-        rows.append(DayRowOf(result));
-    return rows;
+    return ReadRows(connection, query, kDayRowColumns, ReadDayRow);
 }
 
 BoundQuery DayRowsQuery(const EmployeeData &employee, const DayRowSelection &selection)
@@ -218,32 +272,47 @@ QVariantMap SettlementRowValues(const SettlementRow &row)
             {QStringLiteral("Abrechnungszeit"), TextOrNull(row.Abrechnungszeit)}};
 }
 
+namespace {
+
+enum SettlementColumn : std::size_t {
+    SetID, SetUid, SetWoche, SetMonat, SetJahr, SetZeit, SetKStand, SetErledigt, SetGetArbeitszeit,
+    SetAbrechnungszeit, SetWP, SetBegruendung, SetVermerk, SettlementColumnCount
+};
+constexpr std::array<const char *, SettlementColumnCount> kSettlementColumns{
+    "ID",   "uid",    "Woche",    "Monat",          "Jahr",            "Zeit",       "KStand",
+    "erledigt", "getArbeitszeit", "Abrechnungszeit", "WP", "Begruendung", "Vermerk"};
+using SettlementPositions = ColumnPositions<SettlementColumnCount>;
+
+SettlementRow ReadSettlementRow(const QSqlQuery &query, const SettlementPositions &at)
+{
+    const auto text = [&](SettlementColumn column) { return at.value(query, column).toString(); };
+    SettlementRow row;
+    row.ID = at.value(query, SetID).toInt();
+    row.uid = at.value(query, SetUid).toInt();
+    row.Woche = at.value(query, SetWoche).toInt();
+    row.Monat = at.value(query, SetMonat).toInt();
+    row.Jahr = at.value(query, SetJahr).toInt();
+    row.Zeit = text(SetZeit);
+    row.KStand = text(SetKStand);
+    row.erledigt = at.value(query, SetErledigt).toBool();
+    row.getArbeitszeit = text(SetGetArbeitszeit);
+    row.Abrechnungszeit = text(SetAbrechnungszeit);
+    row.WP = text(SetWP);
+    row.Begruendung = text(SetBegruendung);
+    row.Vermerk = text(SetVermerk);
+    return row;
+}
+
+} // namespace
+
 SettlementRow SettlementRowOf(const QSqlQuery &query)
 {
-    SettlementRow row;
-    row.ID = Integer(query, "ID");
-    row.uid = Integer(query, "uid");
-    row.Woche = Integer(query, "Woche");
-    row.Monat = Integer(query, "Monat");
-    row.Jahr = Integer(query, "Jahr");
-    row.Zeit = Text(query, "Zeit");
-    row.KStand = Text(query, "KStand");
-    row.erledigt = query.value(QStringLiteral("erledigt")).toBool();
-    row.getArbeitszeit = Text(query, "getArbeitszeit");
-    row.Abrechnungszeit = Text(query, "Abrechnungszeit");
-    row.WP = Text(query, "WP");
-    row.Begruendung = Text(query, "Begruendung");
-    row.Vermerk = Text(query, "Vermerk");
-    return row;
+    return ReadSettlementRow(query, SettlementPositions(query.record(), kSettlementColumns));
 }
 
 QList<SettlementRow> ReadSettlementRows(SqlConnection &connection, const BoundQuery &query)
 {
-    QList<SettlementRow> rows;
-    QSqlQuery result = connection.exec(query.sql, query.values);
-    while (result.next())
-        rows.append(SettlementRowOf(result));
-    return rows;
+    return ReadRows(connection, query, kSettlementColumns, ReadSettlementRow);
 }
 
 BoundQuery SettlementRowsOfYearQuery(const EmployeeData &employee, int year)
@@ -262,13 +331,31 @@ BoundQuery YearListQuery(const EmployeeData &employee, int year, SettlementKind 
                            QStringLiteral("order by monat"));
 }
 
-BoundQuery PeriodSettlementRowQuery(const EmployeeData &employee, const Period &period)
+namespace {
+
+BoundQuery PeriodSettlementCondition(const Period &period)
 {
     if (period.kind == SettlementKind::Weekly)
-        return employee.select(EmployeeTable::Settlements, QStringLiteral("Woche=:Woche and Jahr=:Jahr and monat=0"),
-                               {{QStringLiteral("Woche"), period.week}, {QStringLiteral("Jahr"), period.year}});
-    return employee.select(EmployeeTable::Settlements, QStringLiteral("Monat=:Monat and Jahr=:Jahr and Woche=0"),
-                           {{QStringLiteral("Monat"), period.month}, {QStringLiteral("Jahr"), period.year}});
+        return {QStringLiteral("Woche=:Woche and Jahr=:Jahr and monat=0"),
+                {{QStringLiteral("Woche"), period.week}, {QStringLiteral("Jahr"), period.year}}};
+    return {QStringLiteral("Monat=:Monat and Jahr=:Jahr and Woche=0"),
+            {{QStringLiteral("Monat"), period.month}, {QStringLiteral("Jahr"), period.year}}};
+}
+
+} // namespace
+
+BoundQuery PeriodSettlementRowQuery(const EmployeeData &employee, const Period &period)
+{
+    const BoundQuery condition = PeriodSettlementCondition(period);
+    return employee.select(EmployeeTable::Settlements, condition.sql, condition.values);
+}
+
+BoundQuery LockedPeriodSettlementRowQuery(const SqlConnection &connection, const EmployeeData &employee,
+                                          const Period &period)
+{
+    const BoundQuery condition = PeriodSettlementCondition(period);
+    return employee.selectForUpdate(EmployeeTable::Settlements, condition.sql, condition.values,
+                                    connection.engine().rowLockHint(), connection.engine().rowLockTail());
 }
 
 BoundQuery YearRowQuery(const EmployeeData &employee, int year)
@@ -282,7 +369,7 @@ void UpdateSettlementRow(SqlConnection &connection, const EmployeeData &employee
     QVariantMap values{{QStringLiteral("ID"), id}};
     const QString assignments = Assignments(columns, values);
     const BoundQuery update = employee.update(EmployeeTable::Settlements, assignments, QStringLiteral("ID=:ID"), values);
-    connection.exec(update.sql, update.values);
+    connection.execKept(update.sql, update.values);
 }
 
 void WriteYearRow(SqlConnection &connection, const EmployeeData &employee, const SettlementRow &row)
@@ -303,14 +390,14 @@ void WriteYearRow(SqlConnection &connection, const EmployeeData &employee, const
 
 YearRecord YearRecordOf(const QSqlQuery &query)
 {
-    YearRecord record;
-    record.uid = Integer(query, "uid");
-    record.Jahr = Integer(query, "Jahr");
-    record.Phase = Integer(query, "Phase");
     const QSqlRecord columns = query.record();
+    YearRecord record;
+    record.uid = Integer(columns, "uid");
+    record.Jahr = Integer(columns, "Jahr");
+    record.Phase = Integer(columns, "Phase");
     for (int i = 0; i < columns.count(); ++i)
         if (QString *text = YearRecordText(record, columns.fieldName(i)))
-            *text = query.value(i).toString();
+            *text = columns.value(i).toString();
     return record;
 }
 
@@ -318,10 +405,12 @@ std::optional<YearRecord> ReadYearRecord(TDM &tdm, const EmployeeData &employee,
 {
     const BoundQuery select =
         employee.select(EmployeeTable::YearData, QStringLiteral("Jahr=:Jahr"), {{QStringLiteral("Jahr"), year}});
-    QSqlQuery query = ConnectionFor(tdm, employee, EmployeeTable::YearData).exec(select.sql, select.values);
-    if (!query.next())
-        return std::nullopt;
-    return YearRecordOf(query);
+    QSqlQuery &query = ConnectionFor(tdm, employee, EmployeeTable::YearData).execKept(select.sql, select.values);
+    std::optional<YearRecord> record;
+    if (query.next())
+        record = YearRecordOf(query);
+    query.finish();
+    return record;
 }
 
 QVariantMap YearRecordColumns(const YearRecord &record, const QStringList &columns)
@@ -343,7 +432,7 @@ void WriteYearRecord(SqlConnection &verwcon, const EmployeeData &employee, int y
 {
     const BoundQuery exists = employee.selectColumns(EmployeeTable::YearData, QStringLiteral("Jahr"),
                                                      QStringLiteral("Jahr=:Jahr"), {{QStringLiteral("Jahr"), year}});
-    QSqlQuery found = verwcon.exec(exists.sql, exists.values);
+    QSqlQuery &found = verwcon.execKept(exists.sql, exists.values);
     const bool recordExists = found.next();
     found.finish();
     if (!recordExists) {
@@ -358,5 +447,5 @@ void WriteYearRecord(SqlConnection &verwcon, const EmployeeData &employee, int y
     QVariantMap values{{QStringLiteral("Jahr"), year}};
     const QString assignments = Assignments(columns, values);
     const BoundQuery update = employee.update(EmployeeTable::YearData, assignments, QStringLiteral("Jahr=:Jahr"), values);
-    verwcon.exec(update.sql, update.values);
+    verwcon.execKept(update.sql, update.values);
 }

@@ -4,13 +4,13 @@
 #include "accounts/periods.h"
 #include "accounts/year_layout.h"
 #include "store/employee_data.h"
+#include "store/sql_connection.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <array>
 #include <optional>
 
-class SqlConnection;
 class TDM;
 
 // Reading and writing the rows of the account tables (`Eingabedaten`,
@@ -49,6 +49,21 @@ YearCreationInput YearCreationInputOf(const AccountEmployee &employee, int year)
 // day entries and settlements, verwcon for the year records).
 SqlConnection &ConnectionFor(TDM &tdm, const EmployeeData &employee, EmployeeTable table);
 
+// The employee's account lock. Year creation and repair, closing and
+// reopening, every recalculation and the absence counts of one employee take
+// it, so that two programs never write the same employee's settlement rows
+// and year records at once. On the servers it is a named lock of the
+// session, taken before the write transaction begins; the embedded kind's
+// write transactions lock the employee's file instead.
+class AccountLock
+{
+public:
+    AccountLock(TDM &tdm, const EmployeeData &employee);
+
+private:
+    NamedLock m_lock;
+};
+
 // A time or decimal text as written: an empty text is stored as NULL.
 QVariant TextOrNull(const QString &text);
 
@@ -82,6 +97,9 @@ BoundQuery SettlementRowsOfYearQuery(const EmployeeData &employee, int year);
 BoundQuery YearListQuery(const EmployeeData &employee, int year, SettlementKind kind);
 // The settlement row of a week (`Monat` 0) or month (`Woche` 0).
 BoundQuery PeriodSettlementRowQuery(const EmployeeData &employee, const Period &period);
+// The same, locking the row until the transaction on `connection` ends.
+BoundQuery LockedPeriodSettlementRowQuery(const SqlConnection &connection, const EmployeeData &employee,
+                                          const Period &period);
 // The year row (`Woche` 0, `Monat` 0) of a year.
 BoundQuery YearRowQuery(const EmployeeData &employee, int year);
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +29,28 @@ const QStringList kFirstNames{QStringLiteral("Anna"),  QStringLiteral("Jonas"), 
 constexpr int kVacationWeeks = 3;
 constexpr int kSickDaysPerThousand = 20;
 
+// A monthly target that fits the weekly hours: an average month has
+// 365.25 / 7 / 12 weeks (40.00 a week gives 173.56 a month).
+QString MonthlyTargetOf(const QString &weeklyHours)
+{
+    return MinutesToTime(int(std::lround(TimeToMinutes(weeklyHours) * 365.25 / 84.0)));
+}
+
+// How far an employee tends to stay beyond the day's target, in minutes per
+// worked day. Of every ten employees in a row seven stay close to it (green
+// all year), two build up overtime (yellow by the end of the year at the
+// usual thresholds of 20 and 40 hours) and one a lot (red by then); the
+// exact minutes are drawn.
+int DrawWorkHabit(int number, QRandomGenerator &random)
+{
+    const int place = number * 7 % 10;
+    if (place < 7)
+        return -6 + int(random.bounded(8)); // -6 … +1
+    if (place < 9)
+        return 7 + int(random.bounded(2));  // +7 … +8
+    return 13 + int(random.bounded(4));     // +13 … +16
+}
+
 // Time texts of one block from its start and end in minutes after midnight.
 struct Block {
     QString from, to, sum;
@@ -37,13 +60,16 @@ Block BlockOf(int from, int to)
     return {MinutesToTime(from), MinutesToTime(to), MinutesToTime(to - from)};
 }
 
-// Chooses what a day row holds: a worked day in two blocks around a break,
-// a vacation or sick day credited with the weekday's target, or nothing.
+// Chooses what a day row holds: a worked day in two blocks around a break
+// (the target, the employee's habit and a few minutes either way), a vacation
+// or sick day credited with the weekday's target, or nothing.
 class DayFiller
 {
 public:
-    DayFiller(const AccountEmployee &employee, const AbsenceTypes &types, QRandomGenerator &random, int year)
-        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random)
+    DayFiller(const AccountEmployee &employee, int number, const AbsenceTypes &types, QRandomGenerator &random,
+              int year)
+        : m_employee(employee), m_vacation(types.slot(2).code), m_sickness(types.slot(3).code), m_random(random),
+          m_habit(DrawWorkHabit(number, random))
     {
         // One vacation week in each third of the year (never the first or the last week).
         const int weeks = IsoWeeksInYear(year);
@@ -85,7 +111,7 @@ private:
         const int lunch = 12 * 60 + steps(30);
         const int resume = lunch + 30 + steps(15);
         const int morning = lunch - start;
-        const int afternoon = std::max(60, targetMinutes - morning - 45 + steps(105));
+        const int afternoon = std::max(60, targetMinutes - morning + m_habit + steps(20) - 10);
         const Block first = BlockOf(start, lunch);
         const Block second = BlockOf(resume, resume + afternoon);
         row.vvon = first.from;
@@ -102,6 +128,7 @@ private:
     QString m_vacation;
     QString m_sickness;
     QRandomGenerator &m_random;
+    int m_habit;
     QSet<int> m_vacationWeeks;
 };
 
@@ -316,20 +343,12 @@ private:
 
 // ---- Writing ----
 
-// The agreed time of a settlement period: the week's hours, or a month's
-// share of 52 weeks.
-QString DemoPeriodTarget(bool partTime, bool monthly)
-{
-    if (monthly)
-        return partTime ? QStringLiteral("130.00") : QStringLiteral("173.20");
-    return partTime ? QStringLiteral("30.00") : QStringLiteral("40.00");
-}
-
 // Every fourth employee is settled monthly, every third works part-time.
 QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int group, int holidayList, int rule)
 {
     const bool partTime = number % 3 == 0;
     const bool monthly = number % 4 == 0;
+    const QString week = partTime ? QStringLiteral("30.00") : QStringLiteral("40.00");
     const QString day = partTime ? QStringLiteral("06.00") : QStringLiteral("08.00");
     QVariantMap columns{{QStringLiteral("userid"), DemoLogonName(request, number)},
                         {QStringLiteral("nachname"), kLastNames[(number - 1) % kLastNames.size()]},
@@ -337,7 +356,7 @@ QVariantMap EmployeeColumns(const DemoDataRequest &request, int number, int grou
                         {QStringLiteral("gruppe"), group},
                         {QStringLiteral("Rechte"), 0},
                         {QStringLiteral("allgroups"), false},
-                        {QStringLiteral("Arbeitszeit"), DemoPeriodTarget(partTime, monthly)},
+                        {QStringLiteral("Arbeitszeit"), monthly ? MonthlyTargetOf(week) : week},
                         {QStringLiteral("Abrechnungsart"), monthly ? 1 : 0},
                         {QStringLiteral("feiertagl"), holidayList},
                         {QStringLiteral("arbeitszeitl"), rule},
@@ -526,7 +545,7 @@ void GenerateBatch(TDM &tdm, const DemoDataRequest &request, const DemoContext &
         CreateEmployeeStorage(tdm, main, id, name);
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         QRandomGenerator random(SeedOf(request, number));
-        const DemoAccount account = PlanDemoAccount(employee, request, context.until, context.holidays, random);
+        const DemoAccount account = PlanDemoAccount(employee, number, request, context.until, context.holidays, random);
         WriteEmployeeRows(tdm, employee, account);
         WriteYearRecords(tdm, employee, account);
         if (!account.balance.isEmpty())
@@ -555,13 +574,14 @@ QString DemoLogonName(const DemoDataRequest &request, int number)
     return request.logonPrefix + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
 }
 
-DemoAccount PlanDemoAccount(const AccountEmployee &employee, const DemoDataRequest &request, const QDate &until,
+DemoAccount PlanDemoAccount(const AccountEmployee &employee, int number, const DemoDataRequest &request,
+                            const QDate &until,
                             const HolidayDatesOfYear &holidays, QRandomGenerator &random)
 {
     DemoAccount account;
     PlannedAccount planned(employee, request, account);
     planned.createYear(LayOutYear(YearCreationInputOf(employee, request.year), holidays));
-    DayFiller filler(employee, request.settings.absenceTypes, random, request.year);
+    DayFiller filler(employee, number, request.settings.absenceTypes, random, request.year);
     for (DayRow &row : account.dayRows) {
         if (!row.isEventRow() && row.date() <= until && filler.fill(row))
             ++account.dayRowsFilled;

@@ -81,7 +81,7 @@ struct DemoAccount {
     int periodsClosed = 0;
 };
 
-// Creates the year of `employee`, fills its working days up to `until` from
-// `random` and closes every period that ends by then.
-DemoAccount PlanDemoAccount(const AccountEmployee &employee, const DemoDataRequest &request, const QDate &until,
-                            const HolidayDatesOfYear &holidays, QRandomGenerator &random);
+// Creates the year of demo employee `number`, fills its working days up to
+// `until` from `random` and closes every period that ends by then.
+DemoAccount PlanDemoAccount(const AccountEmployee &employee, int number, const DemoDataRequest &request,
+                            const QDate &until, const HolidayDatesOfYear &holidays, QRandomGenerator &random);

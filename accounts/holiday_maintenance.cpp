@@ -1,6 +1,7 @@
 #include "accounts/holiday_maintenance.h"
 
 #include "session/audit_log.h"
+#include "session/permissions.h"
 #include "session/session.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
@@ -19,6 +20,26 @@ SqlConnection &mainConnection(Session &session)
 void writeSettingsEntry(Session &session, const QStringList &lines)
 {
     WriteLogEntry(session, AuditLogType::Settings, lines);
+}
+
+Command CommandOf(NamedListKind kind)
+{
+    return kind == NamedListKind::HolidayList ? Command::Holidays : Command::Surcharges;
+}
+
+// The session's user must be allowed to run `command`; the change and its
+// entry (log type 1) are written in one transaction on the main database.
+template <class Change>
+auto ChangeSettings(Session &session, Command command, const QStringList &lines, Change change)
+{
+    RequirePermission(session.permissions, command);
+    return RetryWhenBusy([&] {
+        TransactionGuard transaction(mainConnection(session));
+        const auto result = change();
+        writeSettingsEntry(session, lines);
+        transaction.commit();
+        return result;
+    });
 }
 
 // The id the database gave the row just inserted by `insert`. Drivers that
@@ -105,65 +126,82 @@ QList<AssignedHoliday> InDateOrder(QList<AssignedHoliday> assigned, int year)
 
 int AddNamedList(Session &session, NamedListKind kind, const QString &name)
 {
-    writeSettingsEntry(session, ListNameSavedLines(kind, EntryMode::NewEntry, QString(), name));
-    const NamedListStatements &statements = statementsFor(kind);
-    QSqlQuery insert = mainConnection(session).exec(statements.insert, {name});
-    return insertedId(mainConnection(session), insert, statements.highestId);
+    return ChangeSettings(session, CommandOf(kind), ListNameSavedLines(kind, EntryMode::NewEntry, QString(), name), [&] {
+        const NamedListStatements &statements = statementsFor(kind);
+        QSqlQuery insert = mainConnection(session).exec(statements.insert, {name});
+        return insertedId(mainConnection(session), insert, statements.highestId);
+    });
 }
 
 void RenameNamedList(Session &session, NamedListKind kind, int listId, const QString &oldName, const QString &newName)
 {
-    writeSettingsEntry(session, ListNameSavedLines(kind, EntryMode::Change, oldName, newName));
-    mainConnection(session).exec(statementsFor(kind).rename, {newName, listId});
+    ChangeSettings(session, CommandOf(kind), ListNameSavedLines(kind, EntryMode::Change, oldName, newName), [&] {
+        mainConnection(session).exec(statementsFor(kind).rename, {newName, listId});
+        return true;
+    });
 }
 
 void DeleteHolidayList(Session &session, const HolidayListRow &list)
 {
-    writeSettingsEntry(session, HolidayListDeletedLines(list.bezeichnung));
-    mainConnection(session).exec(QStringLiteral("Delete From FListen where ID=?"), {list.id});
+    ChangeSettings(session, Command::Holidays, HolidayListDeletedLines(list.bezeichnung), [&] {
+        mainConnection(session).exec(QStringLiteral("Delete From FListen where ID=?"), {list.id});
+        return true;
+    });
 }
 
 int AssignHoliday(Session &session, const HolidayListRow &list, const HolidayRow &holiday)
 {
-    QSqlQuery insert = mainConnection(session).exec(
-        QStringLiteral("Insert into Feiertagzuordnung (Fliste, Feiertag) values (?, ?)"), {list.id, holiday.id});
-    const int id = insertedId(mainConnection(session), insert, QStringLiteral("Select max(ID) from Feiertagzuordnung"));
-    writeSettingsEntry(session, HolidayAssignedLines(holiday.bezeichnung, list.bezeichnung));
-    return id;
+    return ChangeSettings(session, Command::Holidays, HolidayAssignedLines(holiday.bezeichnung, list.bezeichnung), [&] {
+        QSqlQuery insert = mainConnection(session).exec(
+            QStringLiteral("Insert into Feiertagzuordnung (Fliste, Feiertag) values (?, ?)"), {list.id, holiday.id});
+        return insertedId(mainConnection(session), insert, QStringLiteral("Select max(ID) from Feiertagzuordnung"));
+    });
 }
 
 void UnassignHoliday(Session &session, const HolidayListRow &list, const AssignedHoliday &assignment)
 {
-    writeSettingsEntry(session, HolidayUnassignedLines(assignment.Feiertagbezeichnung, list.bezeichnung));
-    mainConnection(session).exec(QStringLiteral("Delete From Feiertagzuordnung where id=?"), {assignment.id});
+    ChangeSettings(session, Command::Holidays,
+                   HolidayUnassignedLines(assignment.Feiertagbezeichnung, list.bezeichnung), [&] {
+                       mainConnection(session).exec(QStringLiteral("Delete From Feiertagzuordnung where id=?"),
+                                                    {assignment.id});
+                       return true;
+                   });
 }
 
 void MakeDefaultHolidayList(Session &session, const HolidayListRow &list)
 {
-    SqlConnection &main = mainConnection(session);
-    main.exec(main.engine().updateFirstRowStatement(QStringLiteral("config"), QStringLiteral("standardbl")), {list.id});
+    ChangeSettings(session, Command::Holidays, DefaultHolidayListLines(list.bezeichnung), [&] {
+        SqlConnection &main = mainConnection(session);
+        main.exec(main.engine().updateFirstRowStatement(QStringLiteral("config"), QStringLiteral("standardbl")),
+                  {list.id});
+        return true;
+    });
     session.settings.standardbl = list.id;
-    writeSettingsEntry(session, DefaultHolidayListLines(list.bezeichnung));
 }
 
 int AddHoliday(Session &session, const HolidayRow &holiday)
 {
-    writeSettingsEntry(session, HolidaySavedLines(EntryMode::NewEntry, HolidayRow{}, holiday));
-    QSqlQuery insert = mainConnection(session).exec(
-        QStringLiteral("Insert into Feiertage (Bezeichnung, STD, Tag, Monat) values (?, 0, ?, ?)"),
-        {holiday.bezeichnung, holiday.tag, holiday.monat});
-    return insertedId(mainConnection(session), insert, QStringLiteral("Select max(ID) from Feiertage"));
+    return ChangeSettings(session, Command::Holidays, HolidaySavedLines(EntryMode::NewEntry, HolidayRow{}, holiday), [&] {
+        QSqlQuery insert = mainConnection(session).exec(
+            QStringLiteral("Insert into Feiertage (Bezeichnung, STD, Tag, Monat) values (?, 0, ?, ?)"),
+            {holiday.bezeichnung, holiday.tag, holiday.monat});
+        return insertedId(mainConnection(session), insert, QStringLiteral("Select max(ID) from Feiertage"));
+    });
 }
 
 void ChangeHoliday(Session &session, const HolidayRow &before, const HolidayRow &after)
 {
-    writeSettingsEntry(session, HolidaySavedLines(EntryMode::Change, before, after));
-    mainConnection(session).exec(QStringLiteral("Update Feiertage set Bezeichnung=?, Tag=?, Monat=? where ID=?"),
-                                 {after.bezeichnung, after.tag, after.monat, before.id});
+    ChangeSettings(session, Command::Holidays, HolidaySavedLines(EntryMode::Change, before, after), [&] {
+        mainConnection(session).exec(QStringLiteral("Update Feiertage set Bezeichnung=?, Tag=?, Monat=? where ID=?"),
+                                     {after.bezeichnung, after.tag, after.monat, before.id});
+        return true;
+    });
 }
 
 void DeleteHoliday(Session &session, const HolidayRow &holiday)
 {
-    writeSettingsEntry(session, HolidayDeletedLines(holiday.bezeichnung));
-    mainConnection(session).exec(QStringLiteral("Delete From Feiertage where ID=?"), {holiday.id});
+    ChangeSettings(session, Command::Holidays, HolidayDeletedLines(holiday.bezeichnung), [&] {
+        mainConnection(session).exec(QStringLiteral("Delete From Feiertage where ID=?"), {holiday.id});
+        return true;
+    });
 }

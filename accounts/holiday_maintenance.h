@@ -11,9 +11,12 @@ struct Session;
 // Reading and writing the holiday tables `FListen`, `Feiertage` and
 // `Feiertagzuordnung` (and the name of a surcharge list in `Aufschlagliste`)
 // for the holiday dialogs. Every value is bound; table names come from fixed
-// texts. The operations that change data write their audit entry (log type 1,
-// the session's user as acting user, no affected employee) with the lines of
-// accounts/holidays.h. Database errors are thrown as AppError.
+// texts. The operations that change data need the session's right for
+// "&Feiertage" (surcharge lists: "A&ufschläge"; AppError(AccessDenied)
+// otherwise, nothing written) and write their audit entry (log type 1, the
+// session's user as acting user, no affected employee) with the lines of
+// accounts/holidays.h in the change's transaction. Database errors are
+// thrown as AppError.
 
 // An assignment of `Feiertagzuordnung` with the lookup fields of its holiday.
 // A holiday that no longer exists leaves the lookup fields empty.

@@ -81,7 +81,8 @@ EntryView RefreshEntryView(TDM &tdm, const EntryViewRequest &request)
     view.dayRows = ReadPeriodRows(tdm, employee, view.period);
     view.yearMissing = PeriodRowsMissing(employee.settlementKind, int(view.dayRows.size()), employee.eventRowsShown);
     if (view.yearMissing && request.createMissingYear) {
-        view.creation = CreateYear(tdm, YearCreationInputOf(employee, view.period.year), request.progress);
+        view.creation =
+            CreateYear(tdm, YearCreationInputOf(employee, view.period.year), request.progress, request.creationAudit);
         view.dayRows = ReadPeriodRows(tdm, employee, view.period);
     }
     view.editable =

@@ -56,6 +56,7 @@ struct EntryViewRequest {
     bool roundToQuarterHour = false; // config.rundungen
     bool createMissingYear = true;
     YearProgress progress;    // shown while a missing year is created
+    YearAudit creationAudit;  // writes the audit entry of a year created on the way
 };
 
 struct EntryView {
@@ -63,8 +64,8 @@ struct EntryView {
     QList<DayRow> dayRows; // in `lfdnr` order
     // The period had too few rows for a created year when first read.
     bool yearMissing = false;
-    // Set when the missing year was created on the way; its audit entry is
-    // the caller's to write.
+    // Set when the missing year was created on the way; its audit entry was
+    // written by the request's `creationAudit`.
     std::optional<YearWriteResult> creation;
     bool editable = false;
     YearSettlements yearSettlements;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <cmath>
 #include <algorithm>
 
 namespace {
@@ -246,7 +247,8 @@ double DecimalFromText(const QString &text)
     pointOnly.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = pointOnly.toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // "inf" and "nan" are no numbers of days.
+    if (!ok || !std::isfinite(value))
         throw ConversionError(QStringLiteral("''%1'' ist kein gültiger Gleitkommawert").arg(text));
     return value;
 }

@@ -87,7 +87,8 @@ VacationFigures ShownVacationFigures(const YearRecord &record);
 // Decimal text with the point and without trailing zeros: 12.5, 30.
 QString DecimalText(double value);
 // Number of a decimal text with the point; "" is 0 only where a caller says
-// so. Throws ConversionError for anything that is no number.
+// so. Throws ConversionError for anything that is no number, "inf" and "nan"
+// included.
 double DecimalFromText(const QString &text);
 
 // Vacation carried into the next year: nothing when the remaining vacation is

@@ -5,113 +5,29 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class YearWriteMode { Create, Repair };
 
-constexpr int kLockWaitSeconds = 30;
-
-// Name of the database-wide lock on one employee's year. MariaDB lock names
-// are server-wide and at most 64 characters long, so the schema is part of it.
-QString YearLockName(const ConnectionSettings &settings, const YearCreationInput &input)
-{
-    return QStringLiteral("velkor:%1:%2:%3")
-        .arg(settings.databaseName.left(32))
-        .arg(input.employeeId)
-        .arg(input.year);
-}
-
-// Serialises the writers of one employee's year and holds the transaction on
-// the connection of the day rows: the embedded engine takes its write lock
-// at once, the servers take a named lock first and then open the
-// transaction. Rolls back and unlocks when left without commit.
-class YearWriteSerialisation
-{
-public:
-    YearWriteSerialisation(SqlConnection &connection, const QString &lockName)
-        : m_connection(connection), m_lockName(lockName)
-    {
-        const QString exclusive = connection.engine().beginExclusiveStatement();
-        if (!exclusive.isEmpty()) {
-            connection.exec(exclusive);
-            return;
-        }
-        acquire(connection.engine().acquireNamedLockStatement(kLockWaitSeconds));
-        try {
-            connection.transaction();
-        } catch (...) {
-            release();
-            throw;
-        }
-    }
-
-    ~YearWriteSerialisation()
-    {
-        if (!m_committed)
-            m_connection.rollback();
-        release();
-    }
-
-    YearWriteSerialisation(const YearWriteSerialisation &) = delete;
-    YearWriteSerialisation &operator=(const YearWriteSerialisation &) = delete;
-
-    void commit()
-    {
-        m_connection.commit();
-        m_committed = true;
-    }
-
-private:
-    void acquire(const QString &statement)
-    {
-        QSqlQuery query = m_connection.exec(statement, QVariantList{m_lockName});
-        if (FirstValue(query).toInt() != 1)
-            throw AppError(AppError::Kind::Database,
-                           QStringLiteral("Die Jahresdaten werden gerade von einem anderen Programm angelegt. "
-                                          "Bitte versuchen Sie es erneut."),
-                           statement);
-        m_locked = true;
-    }
-
-    void release() noexcept
-    {
-        if (!m_locked)
-            return;
-        m_locked = false;
-        try {
-            m_connection.exec(m_connection.engine().releaseNamedLockStatement(), QVariantList{m_lockName});
-        } catch (const std::exception &) {
-            // The server drops a session's locks with the session.
-        }
-    }
-
-    SqlConnection &m_connection;
-    QString m_lockName;
-    bool m_locked = false;
-    bool m_committed = false;
-};
-
-// Appends the day rows week by week, reporting each week of the year.
+// Appends the day rows by whole weeks, as many weeks per statement as fit
+// (many rows per statement spare a server most of its round trips), and
+// reports each week of the year once its rows are written.
 void AppendDayRows(SqlConnection &connection, const EmployeeData &employee, const QList<DayRow> &rows, int weeks,
                    const YearProgress &progress)
 {
-    QList<QVariantMap> values;
-    values.reserve(rows.size());
-    for (const DayRow &row : rows)
-        values.append(DayRowValues(row));
-    const BoundBatch batch = employee.insertMany(EmployeeTable::DayEntries, values);
-    QSqlQuery insert;
-    if (!batch.rows.isEmpty())
-        insert = connection.prepare(batch.sql);
+    constexpr int kWeeksPerStatement = 7; // 56 rows of 17 values
     qsizetype next = 0;
-    for (int week = 1; week <= weeks; ++week) {
-        for (; next < rows.size() && rows[next].KWoche == week; ++next) {
-            for (auto it = batch.rows[next].cbegin(); it != batch.rows[next].cend(); ++it)
-                insert.bindValue(QLatin1Char(':') + it.key(), it.value());
-            SqlConnection::execPrepared(insert);
-        }
+    for (int first = 1; first <= weeks; first += kWeeksPerStatement) {
+        const int last = std::min(weeks, first + kWeeksPerStatement - 1);
+        QList<QVariantMap> values;
+        for (; next < rows.size() && rows[next].KWoche <= last; ++next)
+            values.append(DayRowValues(rows[next]));
+        connection.execBatch(employee.insertMany(EmployeeTable::DayEntries, values));
         if (progress)
-            progress(week, weeks);
+            for (int week = first; week <= last; ++week)
+                progress(week, weeks);
     }
 }
 
@@ -154,68 +70,51 @@ void AppendYearRows(SqlConnection &connection, const EmployeeData &employee, con
     AppendSettlementRows(connection, employee, rows.periodRows);
 }
 
-// Puts the year record's entitlement back as it was before a creation whose
-// day rows could not be committed: the record goes when it was new.
-void RestoreYearRecord(TDM &tdm, const EmployeeData &employee, int year, const std::optional<YearRecord> &before)
-{
-    SqlConnection &verwcon = ConnectionFor(tdm, employee, EmployeeTable::YearData);
-    if (before) {
-        WriteYearRecord(verwcon, employee, year, YearRecordColumns(*before, {QStringLiteral("UAnspruch")}));
-        return;
-    }
-    const BoundQuery remove =
-        employee.remove(EmployeeTable::YearData, QStringLiteral("Jahr=:Jahr"), {{QStringLiteral("Jahr"), year}});
-    verwcon.exec(remove.sql, remove.values);
-}
-
-// The year record's entitlement is written on verwcon and committed first,
-// while the day rows' transaction still holds the year's lock; when that
-// transaction then fails to commit, the record is put back.
-void WriteEntitlementThenCommit(TDM &tdm, const EmployeeData &employee, const YearLayout &layout,
-                                YearWriteSerialisation &dayRows)
-{
-    SqlConnection &verwcon = ConnectionFor(tdm, employee, EmployeeTable::YearData);
-    const int year = layout.yearRecord.Jahr;
-    const std::optional<YearRecord> before = ReadYearRecord(tdm, employee, year);
-    {
-        TransactionGuard main(verwcon);
-        WriteYearRecord(verwcon, employee, year, YearRecordColumns(layout.yearRecord, {QStringLiteral("UAnspruch")}));
-        main.commit();
-    }
-    try {
-        dayRows.commit();
-    } catch (...) {
-        RestoreYearRecord(tdm, employee, year, before);
-        throw;
-    }
-}
-
-YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMode mode, const YearProgress &progress)
+// The rows and the year record are written under the employee's account
+// lock, in one transaction on the servers. In the embedded kind the record
+// (in the main file) is committed before the rows (in the employee's file):
+// a record without rows is harmless, since the next display finds the rows
+// missing and creates them. The audit entry follows the rows: inside the
+// transaction where it shares the connection, after both commits otherwise.
+YearWriteResult WriteYear(TDM &tdm, const YearCreationInput &input, YearWriteMode mode, const YearProgress &progress,
+                          const YearAudit &audit)
 {
     // Everything that can be computed is computed before the first write.
     const YearLayout full = LayOutYear(input, HolidayDatesOfList(LoadHolidayCatalogue(tdm.verwcon()), input.holidayListId));
 
     tdm.openEmployeeData(input.logonName);
     const EmployeeData employee = tdm.employeeData(input.employeeId);
-    SqlConnection &dataCon = ConnectionFor(tdm, employee, EmployeeTable::DayEntries);
+    SqlConnection &rows = ConnectionFor(tdm, employee, EmployeeTable::DayEntries);
+    SqlConnection &main = ConnectionFor(tdm, employee, EmployeeTable::YearData);
 
-    YearWriteSerialisation serialised(dataCon, YearLockName(tdm.settings(), input));
+    const AccountLock lock(tdm, employee);
+    TransactionGuard rowsTransaction(rows);
     const YearLayout missing =
-        PlanYearRepair(full, ReadDayRows(dataCon, DayRowsOfAccountYearQuery(employee, input.year)),
-                       ReadSettlementRows(dataCon, SettlementRowsOfYearQuery(employee, input.year)));
+        PlanYearRepair(full, ReadDayRows(rows, DayRowsOfAccountYearQuery(employee, input.year)),
+                       ReadSettlementRows(rows, SettlementRowsOfYearQuery(employee, input.year)));
     if (mode == YearWriteMode::Create && missing.dayRows.isEmpty() && missing.periodRows.isEmpty())
         return {};
 
-    AppendYearRows(dataCon, employee, missing, input.year, progress);
-    WriteEntitlementThenCommit(tdm, employee, missing, serialised);
+    AppendYearRows(rows, employee, missing, input.year, progress);
+
+    const bool oneTransaction = &rows == &main;
+    TransactionGuard recordTransaction(main);
+    WriteYearRecord(main, employee, input.year, YearRecordColumns(missing.yearRecord, {QStringLiteral("UAnspruch")}));
+    if (audit && oneTransaction)
+        audit(full.audit);
+    recordTransaction.commit();
+    rowsTransaction.commit();
+    if (audit && !oneTransaction)
+        audit(full.audit);
     return WrittenYear(full, missing);
 }
 
 } // namespace
 
-YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress)
+YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress,
+                           const YearAudit &audit)
 {
-    return WriteYear(tdm, input, YearWriteMode::Create, progress);
+    return RetryWhenBusy([&] { return WriteYear(tdm, input, YearWriteMode::Create, progress, audit); });
 }
 
 YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const YearCreationInput &input,
@@ -228,9 +127,10 @@ YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const Yea
     return WrittenYear(full, full);
 }
 
-YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress)
+YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress,
+                           const YearAudit &audit)
 {
-    return WriteYear(tdm, input, YearWriteMode::Repair, progress);
+    return RetryWhenBusy([&] { return WriteYear(tdm, input, YearWriteMode::Repair, progress, audit); });
 }
 
 AbsenceCountResult CountAbsencesOf(TDM &tdm, const AbsenceCountRequest &request)
@@ -264,10 +164,13 @@ void WriteAbsenceCounts(TDM &tdm, int employeeId, const AbsenceYearUpdate &updat
 
 AbsenceCountResult CountAbsences(TDM &tdm, const AbsenceCountRequest &request)
 {
-    const AbsenceCountResult result = CountAbsencesOf(tdm, request);
-    const EmployeeData data = tdm.employeeData(request.employee.id);
-    TransactionGuard main(ConnectionFor(tdm, data, EmployeeTable::YearData));
-    WriteAbsenceCounts(tdm, request.employee.id, result.update);
-    main.commit();
-    return result;
+    return RetryWhenBusy([&] {
+        const AbsenceCountResult result = CountAbsencesOf(tdm, request);
+        const EmployeeData data = tdm.employeeData(request.employee.id);
+        const AccountLock lock(tdm, data);
+        TransactionGuard main(ConnectionFor(tdm, data, EmployeeTable::YearData));
+        WriteAbsenceCounts(tdm, request.employee.id, result.update);
+        main.commit();
+        return result;
+    });
 }

@@ -16,8 +16,8 @@ class TDM;
 // (the "Erstelle Jahresdaten" display).
 using YearProgress = std::function<void(int done, int total)>;
 
-// What a creation or repair did. The audit entry (log type 0) is the
-// caller's to write, with the logged-in user as acting user.
+// What a creation or repair did. The audit entry (log type 0) is written by
+// the caller's YearAudit, with the logged-in user as acting user.
 struct YearWriteResult {
     bool written = false; // false: the year was complete already, nothing written
     AuditLines audit;
@@ -25,14 +25,22 @@ struct YearWriteResult {
     int settlementRowsAppended = 0; // week and month rows
 };
 
+// Writes the audit entry of a year creation or repair. Called once the rows
+// are written: inside their transaction where the log shares its
+// connection (the servers), after their commit otherwise (the embedded kind).
+using YearAudit = std::function<void(const AuditLines &audit)>;
+
 // Creates the account year: every day, event, week and month row that the
 // year lacks, the year row when missing, and `UAnspruch` of the year record.
 // Two programs that open the same missing year at the same moment create it
-// once: the creation is serialised on the database and the year is looked
-// at again inside the lock; a complete year is left as it is
-// (`written` false). A year that is partly there gets only its missing rows.
-// All or nothing: on any failure no row of the creation remains.
-YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {});
+// once: the creation holds the employee's account lock and looks at the
+// year again inside it; a complete year is left as it is (`written` false,
+// no audit). A year that is partly there gets only its missing rows. All or
+// nothing on the servers; in the embedded kind the year record is committed
+// before the rows, and a record without rows is completed by the next
+// creation. A lock that stays taken is waited for and tried again (Busy).
+YearWriteResult CreateYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {},
+                           const YearAudit &audit = {});
 
 // Creates the whole year of an employee being created, inside the caller's
 // transactions: the rows on `rows` (the employee's file in kind 0, the
@@ -45,7 +53,8 @@ YearWriteResult CreateYearOfNewEmployee(TDM &tdm, SqlConnection &rows, const Yea
 // Appends the rows of the year that do not exist, writes the year row when
 // missing and `UAnspruch` of the year record; always written, with the same
 // audit entry as a creation.
-YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {});
+YearWriteResult RepairYear(TDM &tdm, const YearCreationInput &input, const YearProgress &progress = {},
+                           const YearAudit &audit = {});
 
 // What counting the absences of a year needs besides the stored rows.
 struct AbsenceCountRequest {

@@ -109,7 +109,7 @@ private:
     ConnectionSettings m_settings;
     TDM m_tdm;
     Session m_session;
-    Permissions m_permissions;
+    Permissions &m_permissions = m_session.permissions; // what the logged-on user may do
     int m_design = 15;
     QNetworkAccessManager m_network;
     std::unique_ptr<ApplicationEventFilter> m_eventFilter;

@@ -2,6 +2,7 @@
 // row, against the bare arithmetic every save needs at least: parsing the six
 // typed times and formatting the three block sums and the total. The ratio of
 // the two is the figure; both run on the same rows in the same run.
+#include "bench/bench_ratios.h"
 #include "calc/day_computation.h"
 #include "calc/time_values.h"
 
@@ -93,7 +94,7 @@ void DayComputationPerRow(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DayComputationPerRow);
+BENCHMARK(DayComputationPerRow)->Name("DayComputation/Computation");
 
 // The floor: parse the six times, subtract, format the three sums and the total.
 void PlainBlockSumsPerRow(benchmark::State &state)
@@ -123,6 +124,9 @@ void PlainBlockSumsPerRow(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(PlainBlockSumsPerRow);
+BENCHMARK(PlainBlockSumsPerRow)->Name("DayComputation/PlainBlockArithmetic");
+
+const bool kRatio =
+    RegisterBenchRatio("Day computation per row", "DayComputation/Computation", "DayComputation/PlainBlockArithmetic", 2.0);
 
 } // namespace

@@ -77,7 +77,7 @@ EmployeeRows RowsOfOnePlannedEmployee(DemoDatabase &db)
     employee.Eintrittsdatum = QDate(kYear - 1, 1, 1);
     const DemoDataRequest request = db.request(1);
     QRandomGenerator random(7);
-    const DemoAccount account = PlanDemoAccount(employee, request, kUntil,
+    const DemoAccount account = PlanDemoAccount(employee, 1, request, kUntil,
                                                 HolidayDatesOfList(LoadHolidayCatalogue(db.tdm.verwcon()), 1), random);
     EmployeeRows rows;
     rows.employee = {{QStringLiteral("nachname"), QStringLiteral("Muster")}, {QStringLiteral("vorname"), QStringLiteral("Max")},

@@ -6,6 +6,7 @@
 #include "accounts/closing_service.h"
 #include "accounts/year_service.h"
 #include "bench/account_bench_fixture.h"
+#include "bench/bench_ratios.h"
 #include "calc/time_values.h"
 
 #include <QSqlQuery>
@@ -91,6 +92,10 @@ void BM_RecalcAccount(benchmark::State &state)
     }
     state.SetLabel(AccountBenchFixture::label(BenchEngineOf(state)));
 }
+
+const bool kRatios =
+    RegisterBenchRatio("RecalcAccount, SQLite", "RecalcAccount/Service/0", "RecalcAccount/PlainStatements/0", 1.5) &&
+    RegisterBenchRatio("RecalcAccount, MariaDB", "RecalcAccount/Service/1", "RecalcAccount/PlainStatements/1", 1.5);
 
 } // namespace
 

@@ -333,9 +333,13 @@ void Scale_DaySave(benchmark::State &state)
     ScaleDatabase &db = Database();
     SavedDay day = DayOf(db);
     bool later = false;
+    // The grid holds the row as last read or written.
+    DayRow shown = LoadDayRow(db.session, day.row.lfdnr);
     for (auto _ : state) {
         day.row.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
-        benchmark::DoNotOptimize(SaveDayRow(db.session, day.row, 0));
+        const DayRowSaveResult saved = SaveDayRow(db.session, shown, day.row, 0);
+        benchmark::DoNotOptimize(saved);
+        shown = saved.written;
         later = !later;
     }
     db.label(state);

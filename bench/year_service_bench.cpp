@@ -6,6 +6,7 @@
 #include "accounts/holiday_store.h"
 #include "accounts/year_service.h"
 #include "bench/account_bench_fixture.h"
+#include "bench/bench_ratios.h"
 
 #include <QSqlQuery>
 
@@ -79,6 +80,10 @@ void BM_CreateYear(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * (layout.dayRows.size() + layout.periodRows.size() + 2));
     state.SetLabel(AccountBenchFixture::label(BenchEngineOf(state)));
 }
+
+const bool kRatios =
+    RegisterBenchRatio("CreateYear, SQLite", "CreateYear/Service/0", "CreateYear/PlainPreparedBatch/0", 1.3) &&
+    RegisterBenchRatio("CreateYear, MariaDB", "CreateYear/Service/1", "CreateYear/PlainPreparedBatch/1", 1.3);
 
 } // namespace
 

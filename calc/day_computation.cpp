@@ -3,6 +3,8 @@
 #include "calc/day_time_arithmetic.h"
 #include "calc/time_values.h"
 
+#include "core/app_error.h"
+
 #include <array>
 #include <optional>
 
@@ -15,12 +17,29 @@ const QChar kHalfDay(0x00BD); // "½"
 
 bool sameIgnoringCase(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether `text` is `code` followed by "½", compared without case.
+bool isHalfDayCode(const QString &text, const QString &code)
+{
+    return text.size() == code.size() + 1 && text.back() == kHalfDay &&
+           QStringView(text).left(code.size()).compare(code, Qt::CaseInsensitive) == 0;
+}
+
+// Writes a half-day code in the case in which its absence type defines it.
+void writeHalfDayCode(QString &column, const QString &code)
+{
+    if (QStringView(column).left(code.size()) != code)
+        column = code + kHalfDay;
 }
 
 bool containsHolidayMarker(const QString &text)
 {
-    return text.contains(kHolidayMarker, Qt::CaseInsensitive);
+    for (const QChar c : text)
+        if (c == QLatin1Char('F') || c == QLatin1Char('f'))
+            return true;
+    return false;
 }
 
 // Hours, minutes and seconds of a duration, each with two digits (00.30.00).
@@ -33,71 +52,127 @@ QString hoursMinutesSeconds(Ms ms)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+constexpr Ms kOneSecond = 1000;
+
 // One run of the computation over a copy of the row.
 class DayComputation
 {
 public:
-    DayComputation(const DayRow &row, const DayContext &context) : m_row(row), m_context(context) {}
+    DayComputation(const DayRow &row, const DayContext &context)
+        : m_row(row), m_context(context), m_sums{DurationColumn(m_row.vges), DurationColumn(m_row.nges),
+                                                  DurationColumn(m_row.ages)}
+    {
+    }
 
     DayComputationResult run()
     {
-        computeRow();
+        try {
+            computeRow();
+        } catch (const ConversionError &error) {
+            throw DayConversionError(error.message(), m_log.messages());
+        }
+        for (DurationColumn &sum : m_sums)
+            sum.format();
         DayComputationResult result;
-        result.row = m_row;
+        result.row = std::move(m_row);
         result.messages = m_log.messages();
         return result;
     }
 
 private:
-    // Column references by block: start, end, sum.
+    // Column references by block: start, end.
     QString &start(int block) { return block == MorningBlock ? m_row.vvon : block == AfternoonBlock ? m_row.nvon : m_row.avon; }
     QString &end(int block) { return block == MorningBlock ? m_row.vbis : block == AfternoonBlock ? m_row.nbis : m_row.abis; }
-    QString &sum(int block) { return block == MorningBlock ? m_row.vges : block == AfternoonBlock ? m_row.nges : m_row.ages; }
+    DurationColumn &sum(int block) { return m_sums[std::size_t(block)]; }
     WorkingBlock &copy(int block) { return m_copies[std::size_t(block)]; }
     bool halfDay(int block) const { return m_flags.halfDay[std::size_t(block)]; }
-
-    void reportUnusableRules()
+    // Whether a start copy is set: a time, or an absence code or the holiday marker.
+    bool startSet(int block) const
     {
-        m_log.reportUnusableRuleValues(UnusableRuleValuesMessage(UnusableRuleValues(m_context.rules)));
+        return m_copies[std::size_t(block)].start.has_value() || m_flags.holdsAbsence(block);
     }
 
-    // A rule value that must be a time of day; reported and left out when it is not.
-    std::optional<Ms> requiredRuleTime(const QString &value)
+    // A rule value that must be a time of day, read the first time a step
+    // needs it; reported and left out when it is no time.
+    struct RuleTime {
+        explicit RuleTime(const QString &ruleText) : text(ruleText) {}
+        const QString &text;
+        bool read = false;
+        std::optional<Ms> value;
+    };
+    std::optional<Ms> requiredRuleTime(RuleTime &rule)
     {
-        if (!IsTimeOfDayText(value)) {
-            reportUnusableRules();
-            return std::nullopt;
+        if (!rule.read) {
+            rule.read = true;
+            if (const auto seconds = TimeOfDaySeconds(rule.text))
+                rule.value = Ms(*seconds) * 1000;
         }
-        return TimeOfDay(value);
+        if (!rule.value)
+            m_log.reportUnusableRuleValues(m_context.rules);
+        return rule.value;
     }
 
-    // The midday minimum `MinPause`: empty means none; a text that is no time is reported and means none.
+    // The midday minimum `MinPause`: empty means none; a value that gives no time is reported and means none.
     Ms middayMinimum()
     {
         const QString &value = m_context.rules.MinPause;
         if (value.isEmpty())
             return 0;
-        if (!IsTimeOfDayText(value)) {
-            reportUnusableRules();
-            return 0;
-        }
-        return TimeOfDay(value);
+        if (const auto seconds = MiddayMinimumSeconds(value))
+            return Ms(*seconds) * 1000;
+        m_log.reportUnusableRuleValues(m_context.rules);
+        return 0;
+    }
+
+    // Whether a block length is above the block maximum (not when the maximum is unusable).
+    bool aboveBlockMaximum(Ms length)
+    {
+        const auto maximum = requiredRuleTime(m_blockMaximum);
+        return maximum && WholeMinutes(length) > *maximum;
+    }
+
+    // A rule violation: its message, the listed sums and the day total emptied, and the computation stops.
+    bool stopWith(const char *message, std::initializer_list<int> emptiedSums)
+    {
+        m_log.ShowEntryError(QString::fromUtf8(message));
+        for (int block : emptiedSums)
+            sum(block).clear();
+        m_row.tges.clear();
+        return false;
+    }
+
+    // The sum of a spanning entry, less what `autopause` deducts; the deduction taken counts as a break.
+    Ms spanningSum(Ms from, Ms till, Ms deducted)
+    {
+        const Ms span = std::max<Ms>(till - from, 0);
+        m_automaticBreak = std::min(deducted, span);
+        return span - m_automaticBreak;
     }
 
     void computeRow();
     bool checkAbsenceCodes();
     void normalise();
+    void takeWorkingCopies();
     bool checkReleaseWindow();
     bool checkGapsAndOrder();
     bool computeBlockSums();
+    void computeDayTotal();
 
     DayRow m_row;
     const DayContext &m_context;
+    std::array<DurationColumn, 3> m_sums;
     DayMessageLog m_log;
     AbsenceFlags m_flags;
     WorkingCopies m_copies;
+    // The times of the start and end columns (not the copies), empty where a column holds none.
+    std::array<std::optional<Ms>, 3> m_startColumn;
+    std::array<std::optional<Ms>, 3> m_endColumn;
     Ms m_g1 = 0;
     Ms m_g2 = 0;
+    Ms m_automaticBreak = 0;
+    RuleTime m_windowStart{m_context.rules.BeginnGrenzzeit};
+    RuleTime m_windowEnd{m_context.rules.EndeGrenzzeit};
+    RuleTime m_blockMaximum{m_context.rules.maxBlockeingabe};
 };
 
 void DayComputation::computeRow()
@@ -105,10 +180,12 @@ void DayComputation::computeRow()
     const bool dayRow = !m_row.isEventRow();
 
     // 5. Entry date.
-    if (dayRow && m_context.Eintrittsdatum.isValid() && m_row.date().isValid() &&
-        m_row.date() < m_context.Eintrittsdatum) {
-        m_log.ShowEntryError(QStringLiteral("Es können keine Daten vor dem Eintrittsdatum eingegeben werden."));
-        return;
+    if (dayRow && m_context.Eintrittsdatum.isValid()) {
+        const QDate date = m_row.date();
+        if (date.isValid() && date < m_context.Eintrittsdatum) {
+            m_log.ShowEntryError(QStringLiteral("Es können keine Daten vor dem Eintrittsdatum eingegeben werden."));
+            return;
+        }
     }
 
     // 6. Absence codes and the holiday marker.
@@ -127,8 +204,7 @@ void DayComputation::computeRow()
     normalise();
 
     // 12. Working copies.
-    for (int block : {MorningBlock, AfternoonBlock, EveningBlock})
-        copy(block) = {start(block), end(block), sum(block)};
+    takeWorkingCopies();
 
     if (dayRow && (!checkReleaseWindow() || !checkGapsAndOrder()))
         return;
@@ -140,21 +216,7 @@ void DayComputation::computeRow()
     if (!computeBlockSums())
         return;
 
-    // 27. Sums freshly read from the columns; the day total.
-    DayTotalInput total;
-    for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
-        copy(block).sum = sum(block);
-        total.sumColumns[std::size_t(block)] = sum(block);
-    }
-    total.copies = m_copies;
-    total.tges = m_row.tges;
-    total.G1 = ToDateTime(m_g1);
-    total.G2 = ToDateTime(m_g2);
-    total.flags = m_flags;
-    total.breaks = m_context.breaks;
-    total.PDauer = m_row.PDauer;
-    total.weekdayKey = EntryDateLabel(m_row).left(2);
-    m_row.tges = ComputeDayTotal(total, m_context.rules, m_context.surcharges, m_log).tges;
+    computeDayTotal();
 }
 
 bool DayComputation::checkAbsenceCodes()
@@ -164,13 +226,12 @@ bool DayComputation::checkAbsenceCodes()
         const QString &code = type.code;
         if (code.isEmpty())
             continue;
-        const QString credit = type.credited ? target : QString();
 
         // 6.1 Holiday.
         if (containsHolidayMarker(m_row.vvon)) {
             m_row.vvon = kHolidayMarker;
             m_row.vbis.clear();
-            m_row.vges = target;
+            sum(MorningBlock).setText(target);
             m_flags.morningAbsence = true;
             continue;
         }
@@ -182,35 +243,35 @@ bool DayComputation::checkAbsenceCodes()
                 return false;
             }
             m_row.vvon = code;
-            for (QString *column : {&m_row.vbis, &m_row.nvon, &m_row.nbis, &m_row.avon, &m_row.abis, &m_row.vges,
-                                    &m_row.nges, &m_row.ages})
+            for (QString *column : {&m_row.vbis, &m_row.nvon, &m_row.nbis, &m_row.avon, &m_row.abis})
                 column->clear();
-            m_row.tges = credit;
+            for (DurationColumn &column : m_sums)
+                column.clear();
+            m_row.tges = type.credited ? target : QString();
             return false;
         }
 
         // 6.3–6.5 Half-day absences.
-        const QString halfCode = code + kHalfDay;
-        if (sameIgnoringCase(m_row.vvon, halfCode)) {
+        if (isHalfDayCode(m_row.vvon, code)) {
             if (target.isEmpty()) {
                 m_row.vvon.clear();
                 return false;
             }
-            m_row.vvon = halfCode;
+            writeHalfDayCode(m_row.vvon, code);
             m_row.vbis.clear();
-            m_row.vges = type.credited ? HalfTargetTime(target) : QString();
+            sum(MorningBlock).setText(type.credited ? HalfTargetTime(target) : QString());
             m_flags.halfDay[MorningBlock] = true;
         }
         for (int block : {AfternoonBlock, EveningBlock}) {
-            if (!sameIgnoringCase(start(block), halfCode))
+            if (!isHalfDayCode(start(block), code))
                 continue;
             if (target.isEmpty() || containsHolidayMarker(start(block))) {
                 start(block).clear();
                 return false;
             }
-            start(block) = halfCode;
+            writeHalfDayCode(start(block), code);
             end(block).clear();
-            sum(block) = type.credited ? HalfTargetTime(target) : QString();
+            sum(block).setText(type.credited ? HalfTargetTime(target) : QString());
             m_flags.halfDay[std::size_t(block)] = true;
         }
 
@@ -218,9 +279,8 @@ bool DayComputation::checkAbsenceCodes()
         if (halfDay(MorningBlock) && halfDay(AfternoonBlock) && halfDay(EveningBlock)) {
             m_log.showErrorDialog(QStringLiteral("Es können maximal zwei Abwesenheiten eingegeben werden!"));
             m_row.tges.clear();
-            m_row.vges.clear();
-            m_row.nges.clear();
-            m_row.ages.clear();
+            for (DurationColumn &column : m_sums)
+                column.clear();
             return false;
         }
 
@@ -245,18 +305,27 @@ void DayComputation::normalise()
 
     // 8. Normalise.
     for (const auto &[field, isTime] : fields)
-        if (isTime)
+        if (isTime && !field->isEmpty() && !IsNormalTimeText(*field))
             *field = NormalizeTimeInput(*field, true);
 
     // 9. Every one of them must be a time of day; the conversion error aborts the save.
-    for (const auto &[field, isTime] : fields)
-        if (isTime && !field->isEmpty())
-            TimeTextToDateTime(*field);
+    std::array<std::optional<Ms>, 6> times;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].second && !fields[i].first->isEmpty())
+            times[i] = TimeOfDay(*fields[i].first);
 
     // 10. Zero starts and ends are empty, except the evening end (midnight).
-    for (QString *field : {&m_row.vvon, &m_row.vbis, &m_row.nvon, &m_row.nbis, &m_row.avon})
-        if (*field == QLatin1String("0.00") || *field == QLatin1String("00.00"))
-            field->clear();
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+        QString &field = *fields[i].first;
+        if (field == QLatin1String("0.00") || field == QLatin1String("00.00")) {
+            field.clear();
+            times[i].reset();
+        }
+    }
+    for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
+        m_startColumn[std::size_t(block)] = times[std::size_t(2 * block)];
+        m_endColumn[std::size_t(block)] = times[std::size_t(2 * block + 1)];
+    }
 
     // 11. Incomplete blocks have no sum.
     for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
@@ -265,6 +334,14 @@ void DayComputation::normalise()
         if (bothEmpty || (oneEmpty && !m_flags.holdsAbsence(block)))
             sum(block).clear();
     }
+}
+
+void DayComputation::takeWorkingCopies()
+{
+    // 12. The sums are taken afresh from their columns in step 27; until then
+    // no step reads the sum copies.
+    for (int block : {MorningBlock, AfternoonBlock, EveningBlock})
+        copy(block) = {m_startColumn[std::size_t(block)], m_endColumn[std::size_t(block)], std::nullopt};
 }
 
 bool DayComputation::checkReleaseWindow()
@@ -277,30 +354,28 @@ bool DayComputation::checkReleaseWindow()
         if (halfDay(block))
             continue;
         WorkingBlock &c = copy(block);
-        bool startEarlier = false;
-        bool endLater = false;
-        if (!c.start.isEmpty())
-            if (const auto windowStart = requiredRuleTime(rules.BeginnGrenzzeit))
-                startEarlier = TimeOfDay(c.start) < *windowStart;
-        if (!c.end.isEmpty())
-            if (const auto windowEnd = requiredRuleTime(rules.EndeGrenzzeit))
-                endLater = TimeOfDay(c.end) > *windowEnd;
+        std::optional<Ms> windowStart;
+        std::optional<Ms> windowEnd;
+        if (c.start)
+            windowStart = requiredRuleTime(m_windowStart);
+        if (c.end)
+            windowEnd = requiredRuleTime(m_windowEnd);
+        const bool startEarlier = windowStart && *c.start < *windowStart;
+        const bool endLater = windowEnd && *c.end > *windowEnd;
         if (!startEarlier && !endLater)
             continue;
         m_log.ShowEntryError(QStringLiteral("Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."));
         if (rules.Grenzzeitaction == 2) {
             m_row.tges.clear();
-            for (int b : {MorningBlock, AfternoonBlock, EveningBlock}) {
-                sum(b).clear();
-                copy(b).sum.clear();
-            }
+            for (DurationColumn &column : m_sums)
+                column.clear();
             return false;
         }
         if (rules.Grenzzeitaction == 3) {
             if (startEarlier)
-                c.start = rules.BeginnGrenzzeit;
+                c.start = windowStart;
             if (endLater)
-                c.end = rules.EndeGrenzzeit;
+                c.end = windowEnd;
         }
     }
     return true;
@@ -308,178 +383,161 @@ bool DayComputation::checkReleaseWindow()
 
 bool DayComputation::checkGapsAndOrder()
 {
-    const WorkingTimeRules &rules = m_context.rules;
     const WorkingBlock &morning = copy(MorningBlock);
     const WorkingBlock &afternoon = copy(AfternoonBlock);
     const WorkingBlock &evening = copy(EveningBlock);
 
-    // 14. Minimum midday gap.
-    if (!afternoon.start.isEmpty() && !morning.end.isEmpty() && !halfDay(AfternoonBlock)) {
+    // 14. Minimum midday gap: (afternoon start + 1 s) − morning end below the minimum.
+    if (afternoon.start && morning.end && !halfDay(AfternoonBlock)) {
         const Ms minimum = middayMinimum();
-        if (minimum > 0) {
-            const Ms gap = TimeOfDay(afternoon.start + QLatin1String(".01")) - TimeOfDay(morning.end + QLatin1String(".00"));
-            if (gap < TimeOfDay(rules.MinPause + QLatin1String(".00"))) {
-                m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + rules.MinPause +
-                                     QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
-                m_row.vges.clear();
-                m_row.nges.clear();
-                m_row.tges.clear();
-                return false;
-            }
-        }
-    }
-
-    // 15. Minimum evening gap.
-    const Ms eveningMinimum = FromDateTime(rules.MinPauseabends);
-    if (!evening.start.isEmpty() && !afternoon.end.isEmpty() && eveningMinimum > 0 && !halfDay(EveningBlock)) {
-        const Ms gap = TimeOfDay(evening.start + QLatin1String(".01")) - TimeOfDay(afternoon.end + QLatin1String(".00"));
-        if (gap < eveningMinimum) {
-            m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + hoursMinutesSeconds(eveningMinimum) +
+        if (minimum > 0 && *afternoon.start + kOneSecond - *morning.end < minimum) {
+            m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + m_context.rules.MinPause +
                                  QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
-            m_row.nges.clear();
-            m_row.ages.clear();
+            sum(MorningBlock).clear();
+            sum(AfternoonBlock).clear();
             m_row.tges.clear();
             return false;
         }
     }
 
+    // 15. Minimum evening gap.
+    const Ms eveningMinimum = FromDateTime(m_context.rules.MinPauseabends);
+    if (evening.start && afternoon.end && eveningMinimum > 0 && !halfDay(EveningBlock) &&
+        *evening.start + kOneSecond - *afternoon.end < eveningMinimum) {
+        m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + hoursMinutesSeconds(eveningMinimum) +
+                             QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
+        sum(AfternoonBlock).clear();
+        sum(EveningBlock).clear();
+        m_row.tges.clear();
+        return false;
+    }
+
     // 16. Block order.
-    const QString insideMorning = QStringLiteral("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!");
-    if (!afternoon.start.isEmpty() && !morning.end.isEmpty() && !halfDay(AfternoonBlock) &&
-        TimeOfDay(afternoon.start) <= TimeOfDay(morning.end)) {
-        m_log.ShowEntryError(insideMorning);
-        m_row.vges.clear();
-        m_row.nges.clear();
-        m_row.tges.clear();
-        return false;
-    }
-    if (!evening.start.isEmpty() && !afternoon.end.isEmpty() && !halfDay(EveningBlock) &&
-        TimeOfDay(evening.start) <= TimeOfDay(afternoon.end)) {
-        m_log.ShowEntryError(QStringLiteral("Sie können keine Zeiten innerhalb Ihrer Nachmittagszeit eingeben!"));
-        m_row.nges.clear();
-        m_row.ages.clear();
-        m_row.tges.clear();
-        return false;
-    }
-    if (!evening.start.isEmpty() && !morning.end.isEmpty() && !halfDay(EveningBlock) &&
-        TimeOfDay(evening.start) <= TimeOfDay(morning.end)) {
-        m_log.ShowEntryError(insideMorning);
-        m_row.vges.clear();
-        m_row.ages.clear();
-        m_row.tges.clear();
-        return false;
-    }
+    if (afternoon.start && morning.end && !halfDay(AfternoonBlock) && *afternoon.start <= *morning.end)
+        return stopWith("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!",
+                        {MorningBlock, AfternoonBlock});
+    if (evening.start && afternoon.end && !halfDay(EveningBlock) && *evening.start <= *afternoon.end)
+        return stopWith("Sie können keine Zeiten innerhalb Ihrer Nachmittagszeit eingeben!",
+                        {AfternoonBlock, EveningBlock});
+    if (evening.start && morning.end && !halfDay(EveningBlock) && *evening.start <= *morning.end)
+        return stopWith("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!",
+                        {MorningBlock, EveningBlock});
     return true;
 }
 
 bool DayComputation::computeBlockSums()
 {
-    const WorkingTimeRules &rules = m_context.rules;
     const WorkingBlock &morning = copy(MorningBlock);
     const WorkingBlock &afternoon = copy(AfternoonBlock);
     const WorkingBlock &evening = copy(EveningBlock);
-    const auto set = [](const QString &text) { return !text.isEmpty(); };
-    // Whether a block length is above the block maximum (not when the maximum is unusable).
-    const auto aboveBlockMaximum = [&](Ms length) {
-        const auto maximum = requiredRuleTime(rules.maxBlockeingabe);
-        return maximum && TimeOfDay(DurationText(length)) > *maximum;
-    };
-    const auto stopWith = [&](const char *message, std::initializer_list<QString *> emptied) {
-        m_log.ShowEntryError(QString::fromUtf8(message));
-        for (QString *column : emptied)
-            column->clear();
-        return false;
-    };
-    const auto spanningSum = [](Ms from, Ms till, Ms deducted) { return NonNegativeDurationText(till - from - deducted); };
+    const bool autopause = m_context.autopause;
 
     // 18. Morning block.
-    if (set(morning.start) && set(morning.end)) {
-        if (TimeOfDay(morning.end) < TimeOfDay(morning.start))
+    if (morning.start && morning.end) {
+        if (*morning.end < *morning.start)
             return stopWith("Das Ende der Vormittagszeit kann nicht früher als der Begin der Vormittagszeit sein!",
-                            {&m_row.vges, &m_row.tges});
-        const Ms length = TimeOfDay(morning.end) - TimeOfDay(morning.start);
+                            {MorningBlock});
+        const Ms length = *morning.end - *morning.start;
         if (aboveBlockMaximum(length))
-            return stopWith("Die Maximale Arbeitszeit im Vormittagsblock wurde überschritten!",
-                            {&m_row.vges, &m_row.tges});
-        m_row.vges = DurationText(length);
+            return stopWith("Die Maximale Arbeitszeit im Vormittagsblock wurde überschritten!", {MorningBlock});
+        sum(MorningBlock).setDuration(length);
     } else if (!m_flags.morningAbsence) {
-        m_row.vges.clear();
+        sum(MorningBlock).clear();
     }
 
     // 19. Morning-to-afternoon entry (not from a morning that holds an absence code).
-    if (m_context.blockueber && set(morning.start) && set(afternoon.end) && !set(morning.end) &&
-        !set(afternoon.start) && !m_flags.morningAbsence) {
-        if (TimeOfDay(afternoon.end) < TimeOfDay(morning.start))
+    if (m_context.blockueber && morning.start && afternoon.end && !morning.end && !startSet(AfternoonBlock) &&
+        !m_flags.morningAbsence) {
+        if (*afternoon.end < *morning.start)
             return stopWith("Das Ende der Nachmittagszeit kann nicht früher als der Begin der Vormittagszeit sein!",
-                            {&m_row.nges, &m_row.tges});
-        m_row.nges = spanningSum(TimeOfDay(morning.start), TimeOfDay(afternoon.end),
-                                 m_context.autopause ? middayMinimum() : 0);
+                            {AfternoonBlock});
+        sum(AfternoonBlock)
+            .setDuration(spanningSum(*morning.start, *afternoon.end, autopause ? middayMinimum() : 0));
     }
 
     // 20. Midday gap (columns).
     m_g1 = 0;
-    if (set(m_row.nvon) && set(m_row.vbis) && !halfDay(AfternoonBlock))
-        m_g1 = std::max<Ms>(0, TimeOfDay(m_row.nvon) - TimeOfDay(m_row.vbis));
+    if (m_startColumn[AfternoonBlock] && m_endColumn[MorningBlock] && !halfDay(AfternoonBlock))
+        m_g1 = std::max<Ms>(0, *m_startColumn[AfternoonBlock] - *m_endColumn[MorningBlock]);
 
     // 21. Afternoon block.
-    if (set(afternoon.start) && set(afternoon.end)) {
-        if (TimeOfDay(afternoon.end) < TimeOfDay(afternoon.start))
+    if (afternoon.start && afternoon.end) {
+        if (*afternoon.end < *afternoon.start)
             return stopWith("Das Ende der Nachmittagszeit kann nicht früher als der Begin der Nachmittagszeit sein!",
-                            {&m_row.nges, &m_row.tges});
-        const Ms length = TimeOfDay(afternoon.end) - TimeOfDay(afternoon.start);
+                            {AfternoonBlock});
+        const Ms length = *afternoon.end - *afternoon.start;
         if (aboveBlockMaximum(length))
-            return stopWith("Die Maximale Arbeitszeit im  Nachmittagsblock wurde überschritten!",
-                            {&m_row.nges, &m_row.tges});
-        m_row.nges = DurationText(length);
-    } else if (!halfDay(AfternoonBlock) && !set(morning.start) && !set(afternoon.end)) {
-        m_row.nges.clear();
+            return stopWith("Die Maximale Arbeitszeit im  Nachmittagsblock wurde überschritten!", {AfternoonBlock});
+        sum(AfternoonBlock).setDuration(length);
+    } else if (!halfDay(AfternoonBlock) && !startSet(MorningBlock) && !afternoon.end) {
+        sum(AfternoonBlock).clear();
     }
 
     // 22. Afternoon-to-evening entry (not from an afternoon that holds a half-day code).
-    if (m_context.blockueber && set(afternoon.start) && set(evening.end) && !set(afternoon.end) &&
-        !set(evening.start) && !halfDay(AfternoonBlock)) {
-        if (TimeOfDay(evening.end) < TimeOfDay(afternoon.start))
+    if (m_context.blockueber && afternoon.start && evening.end && !afternoon.end && !startSet(EveningBlock) &&
+        !halfDay(AfternoonBlock)) {
+        if (*evening.end < *afternoon.start)
             return stopWith("Das Ende der Abendzeit kann nicht früher als der Begin der Nachmittagszeit sein!",
-                            {&m_row.ages, &m_row.tges});
-        m_row.ages = spanningSum(TimeOfDay(afternoon.start), TimeOfDay(evening.end),
-                                 m_context.autopause ? middayMinimum() : 0);
+                            {EveningBlock});
+        sum(EveningBlock)
+            .setDuration(spanningSum(*afternoon.start, *evening.end, autopause ? middayMinimum() : 0));
     }
 
     // 23. Evening gap (columns).
     m_g2 = 0;
-    if (set(m_row.avon) && set(m_row.nbis) && !halfDay(EveningBlock))
-        m_g2 = std::max<Ms>(0, TimeOfDay(m_row.avon) - TimeOfDay(m_row.nbis));
+    if (m_startColumn[EveningBlock] && m_endColumn[AfternoonBlock] && !halfDay(EveningBlock))
+        m_g2 = std::max<Ms>(0, *m_startColumn[EveningBlock] - *m_endColumn[AfternoonBlock]);
 
     // 24. Evening block; an end earlier than the start lies after midnight.
-    if (set(evening.start) && set(evening.end)) {
-        const Ms from = TimeOfDay(evening.start);
-        const Ms till = TimeOfDay(evening.end);
+    if (evening.start && evening.end) {
+        const Ms from = *evening.start;
+        const Ms till = *evening.end;
         const Ms length = till >= from ? till - from : till + kMsPerDay - from;
         if (aboveBlockMaximum(length))
-            return stopWith("Die Maximale Arbeitszeit im Abendblock wurde überschritten!", {&m_row.ages, &m_row.tges});
-        m_row.ages = DurationText(length);
-    } else if (!halfDay(EveningBlock) && !set(afternoon.start) && !set(evening.end)) {
-        m_row.ages.clear();
+            return stopWith("Die Maximale Arbeitszeit im Abendblock wurde überschritten!", {EveningBlock});
+        sum(EveningBlock).setDuration(length);
+    } else if (!halfDay(EveningBlock) && !startSet(AfternoonBlock) && !evening.end) {
+        sum(EveningBlock).clear();
     }
 
     // 25. Morning-to-evening entry (not from a morning that holds an absence code).
-    if (m_context.blockueber && set(morning.start) && set(evening.end) && !set(morning.end) && !set(evening.start) &&
-        !set(afternoon.end) && !set(afternoon.start) && !m_flags.morningAbsence) {
-        if (TimeOfDay(evening.end) < TimeOfDay(morning.start))
+    if (m_context.blockueber && morning.start && evening.end && !morning.end && !startSet(EveningBlock) &&
+        !afternoon.end && !startSet(AfternoonBlock) && !m_flags.morningAbsence) {
+        if (*evening.end < *morning.start)
             return stopWith("Das Ende der Abendzeit kann nicht früher als der Begin der Vormittagszeit sein!",
-                            {&m_row.ages, &m_row.tges});
-        m_row.ages = spanningSum(TimeOfDay(morning.start), TimeOfDay(evening.end),
-                                 m_context.autopause ? 2 * middayMinimum() : 0);
+                            {EveningBlock});
+        sum(EveningBlock)
+            .setDuration(spanningSum(*morning.start, *evening.end, autopause ? 2 * middayMinimum() : 0));
     }
 
     // 26. Too many entries.
-    if (set(m_row.vges) && set(m_row.nges) && set(m_row.ages)) {
-        if (m_flags.morningAbsence && morning.start != kHolidayMarker)
-            return stopWith("Es wurden zuviele Eingaben getätigt!", {&m_row.tges});
+    if (sum(MorningBlock).isSet() && sum(AfternoonBlock).isSet() && sum(EveningBlock).isSet()) {
+        if (m_flags.morningAbsence && m_row.vvon != kHolidayMarker)
+            return stopWith("Es wurden zuviele Eingaben getätigt!", {});
         if (halfDay(AfternoonBlock) || halfDay(EveningBlock))
-            return stopWith("Es wurden zuviele Eingaben getätigt (1/2-Tages Abwesenheiten)!", {&m_row.tges});
+            return stopWith("Es wurden zuviele Eingaben getätigt (1/2-Tages Abwesenheiten)!", {});
     }
     return true;
+}
+
+void DayComputation::computeDayTotal()
+{
+    // 27. Sums freshly read from the columns; the day total.
+    DayTotalInput total;
+    for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
+        const bool set = sum(block).isSet();
+        copy(block).sum = set ? std::optional<Ms>(sum(block).duration()) : std::nullopt;
+        total.sumColumnSet[std::size_t(block)] = set;
+    }
+    total.copies = m_copies;
+    total.G1 = m_g1;
+    total.G2 = m_g2;
+    total.automaticBreak = m_automaticBreak;
+    total.flags = m_flags;
+    total.holidayMarker = m_row.vvon == kHolidayMarker;
+    total.PDauer = FromDateTime(m_row.PDauer);
+    total.weekdayKey = EntryWeekdayKey(m_row);
+    ComputeDayTotal(total, m_context.breaks, m_context.rules, m_context.surcharges, m_log, m_row.tges);
 }
 
 } // namespace
@@ -502,6 +560,11 @@ QStringList DayComputationResult::dialogErrors() const
     return texts;
 }
 
+DayConversionError::DayConversionError(const QString &message, QList<DayMessage> shownBefore)
+    : ConversionError(message), m_shownBefore(std::move(shownBefore))
+{
+}
+
 DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context)
 {
     if (context.suspended) {
@@ -513,17 +576,28 @@ DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &c
     return DayComputation(row, context).run();
 }
 
-QString EntryDateLabel(const DayRow &row)
+QStringView EntryWeekdayKey(const DayRow &row)
 {
+    static constexpr char16_t kKeys[7][3] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
     if (row.Tag == 0)
         return {};
     if (row.isEventRow())
-        return QStringLiteral("Veranst.");
+        return u"Ve";
     const QDate date = row.date();
     if (!date.isValid())
         return {};
-    static const char *const prefixes[7] = {"Mo-", "Di-", "Mi-", "Do-", "Fr-", "Sa-", "So-"};
-    return QLatin1String(prefixes[date.dayOfWeek() - 1]) + QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
+    return QStringView(kKeys[date.dayOfWeek() - 1], 2);
+}
+
+QString EntryDateLabel(const DayRow &row)
+{
+    if (row.isEventRow())
+        return QStringLiteral("Veranst.");
+    const QStringView key = EntryWeekdayKey(row);
+    if (key.isEmpty())
+        return {};
+    const QDate date = row.date();
+    return key.toString() + QLatin1Char('-') + QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
 QString HalfTargetTime(const QString &target)

@@ -6,10 +6,12 @@
 #include "calc/day_total.h"
 #include "calc/surcharges.h"
 #include "calc/working_time_rules.h"
+#include "core/app_error.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The day computation `EingabenDSUpdateData` (continued by the day
 // total) as a pure function: the day row and the employee context
@@ -49,15 +51,32 @@ struct DayComputationResult {
     QStringList dialogErrors() const; // the dialog box "Eingabefehler:"
 };
 
+// The conversion error that aborted a day computation, with the rule
+// messages the computation showed before it, in order: they are shown first,
+// then the conversion error.
+class DayConversionError : public ConversionError
+{
+public:
+    DayConversionError(const QString &message, QList<DayMessage> shownBefore);
+    const QList<DayMessage> &shownBefore() const { return m_shownBefore; }
+
+private:
+    QList<DayMessage> m_shownBefore;
+};
+
 // `EingabenDSUpdateData`. Rule violations never fail the save: they add their
 // message and empty the affected sums. A start or end that is no time of day
-// after normalisation throws the ConversionError of calc/time_values.h (the row
-// is then left as it was); so does a surcharge percentage that is no whole
-// number. A release window limit or block maximum that is empty or
+// after normalisation throws a DayConversionError (the message of
+// calc/time_values.h; the row is then left as it was); so does a surcharge
+// percentage that is no whole number. A release window limit or block maximum that is empty or
 // invalid, or a midday minimum or maximum day hours that are set but no time,
 // give one message (UnusableRuleValuesMessage) the first time a step needs
 // them, and that rule is not applied.
 DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context);
+
+// The weekday key of a row: the first two characters of its `Datum` label
+// ("Mo" … "So", "Ve" for the event row, empty when `Tag` is 0).
+QStringView EntryWeekdayKey(const DayRow &row);
 
 // The calculated column `Datum`: weekday prefix ("So-" … "Sa-") and the date as
 // day.month.year without leading zeros (Mo-3.2.2014); "Veranst." for the event

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/working_time_rules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,12 +28,12 @@ public:
 
     // Shows the message about unusable rule values of the time definition the
     // first time a step needs one of them; later needs in the same save add nothing.
-    void reportUnusableRuleValues(const QString &message)
+    void reportUnusableRuleValues(const WorkingTimeRules &rules)
     {
         if (m_unusableRulesReported)
             return;
         m_unusableRulesReported = true;
-        ShowEntryError(message);
+        ShowEntryError(UnusableRuleValuesMessage(UnusableRuleValues(rules)));
     }
 
     const QList<DayMessage> &messages() const { return m_messages; }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // Whole milliseconds for the arithmetic of the day computation. Every value
 // the computation meets is a whole number of seconds, so milliseconds hold
@@ -18,9 +19,11 @@ using Ms = long long;
 inline constexpr Ms kMsPerMinute = 60'000;
 inline constexpr Ms kMsPerDay = 86'400'000;
 
+// Rounded half away from zero, as llround does, without the library call.
 inline Ms FromDateTime(double dateTimeValue)
 {
-    return std::llround(dateTimeValue * double(kMsPerDay));
+    const double ms = dateTimeValue * double(kMsPerDay);
+    return Ms(ms >= 0 ? ms + 0.5 : ms - 0.5);
 }
 
 inline double ToDateTime(Ms ms)
@@ -31,7 +34,9 @@ inline double ToDateTime(Ms ms)
 // A time of day (`TimeTextToDateTime`); throws ConversionError for anything else.
 inline Ms TimeOfDay(const QString &text)
 {
-    return FromDateTime(TimeTextToDateTime(text));
+    if (const auto seconds = TimeOfDaySeconds(text))
+        return Ms(*seconds) * 1000;
+    return FromDateTime(TimeTextToDateTime(text)); // throws the conversion error
 }
 
 // The time of day of a date-time value that may carry a date.
@@ -52,7 +57,14 @@ inline Ms Duration(const QString &text)
 // `DateTimeToTimeText` of a duration.
 inline QString DurationText(Ms ms)
 {
-    return DateTimeToTimeText(ToDateTime(ms));
+    return DurationMillisecondsToTimeText(ms);
+}
+
+// The duration a sum column holds once `DurationText` has written it: the
+// seconds are dropped.
+inline Ms WholeMinutes(Ms ms)
+{
+    return ms / kMsPerMinute * kMsPerMinute;
 }
 
 // `DateTimeToTimeText` of a duration that may not fall below zero.
@@ -60,5 +72,50 @@ inline QString NonNegativeDurationText(Ms ms)
 {
     return DurationText(std::max<Ms>(ms, 0));
 }
+
+} // namespace day_time
+
+namespace day_time {
+
+// A block sum or day total column while the day computation runs: the text
+// as it stands, or a duration a step wrote, formatted once when the row is
+// handed back. Reads see what the column would hold once written (seconds
+// dropped).
+class DurationColumn
+{
+public:
+    explicit DurationColumn(QString &text) : m_text(text) {}
+
+    bool isSet() const { return m_written || !m_text.isEmpty(); }
+    void clear()
+    {
+        m_written = false;
+        m_text.clear();
+    }
+    void setText(const QString &text)
+    {
+        m_written = false;
+        m_text = text;
+    }
+    void setDuration(Ms ms)
+    {
+        m_written = true;
+        m_duration = WholeMinutes(ms);
+    }
+    // The value as a duration; throws ConversionError for a text that is no number.
+    Ms duration() const { return m_written ? m_duration : Duration(m_text); }
+    // Writes a pending duration as time text.
+    void format()
+    {
+        if (m_written)
+            m_text = DurationText(m_duration);
+        m_written = false;
+    }
+
+private:
+    QString &m_text;
+    bool m_written = false;
+    Ms m_duration = 0;
+};
 
 } // namespace day_time

@@ -4,20 +4,26 @@
 #include "calc/surcharges.h"
 #include "calc/working_time_rules.h"
 
+#include "calc/day_time_arithmetic.h"
+
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <array>
+#include <optional>
 
 // The second half of the day computation `EingabenDSUpdateData`: break rule,
 // maximum day hours, surcharges and the day total `tges`.
 
 enum DayBlock { MorningBlock = 0, AfternoonBlock = 1, EveningBlock = 2 };
 
-// Working copy of one block: start, end and sum as time texts.
+// Working copy of one block: start and end as times of day, the sum as a
+// duration, all in whole milliseconds; empty = no value. A start that holds
+// an absence code or the holiday marker has no time here.
 struct WorkingBlock {
-    QString start;
-    QString end;
-    QString sum;
+    std::optional<day_time::Ms> start;
+    std::optional<day_time::Ms> end;
+    std::optional<day_time::Ms> sum;
 
     bool operator==(const WorkingBlock &) const = default;
 };
@@ -38,25 +44,30 @@ struct AbsenceFlags {
 };
 
 // What the first half of the day computation hands over after its step 27.
+// Durations are whole milliseconds.
 struct DayTotalInput {
-    WorkingCopies copies;                   // sums freshly read from the sum columns
-    std::array<QString, 3> sumColumns;      // `vges`, `nges`, `ages` as they stand
-    QString tges;                           // the day total as it stands (kept where no step sets it)
-    double G1 = 0;                          // midday gap, date-time value
-    double G2 = 0;                          // evening gap, date-time value
+    WorkingCopies copies;                 // sums freshly read from the sum columns
+    std::array<bool, 3> sumColumnSet{};   // whether `vges`, `nges`, `ages` are set
+    day_time::Ms G1 = 0;                  // midday gap
+    day_time::Ms G2 = 0;                  // evening gap
+    // What `autopause` took off a spanning entry (the midday minimum, twice
+    // from morning to evening): a break like the gaps.
+    day_time::Ms automaticBreak = 0;
     AbsenceFlags flags;
-    QList<DayBreak> breaks;                 // the day's break list
-    double PDauer = 0;                      // the row's break sum; 0 when empty
-    QString weekdayKey;                     // first two characters of the row's `Datum` label
+    bool holidayMarker = false;           // the morning start copy is "F"
+    day_time::Ms PDauer = 0;              // the row's break sum; 0 when empty
+    QStringView weekdayKey;               // first two characters of the row's `Datum` label
 };
 
 struct DayTotalResult {
-    QString tges;
     WorkingCopies copies;    // after shortfall, excess and surcharges
     SurchargeExtras extras;
 };
 
-// Runs steps 1 to 9 of the day total. Messages go to `log` (`ShowEntryError`).
+// Runs steps 1 to 9 of the day total on the day's break list and writes the
+// day total into `tges`, which holds it as it stands (kept where no step
+// sets it); the text is formatted once at the end. Messages go to `log`
+// (`ShowEntryError`).
 // Throws ConversionError for a surcharge percentage that is no whole number or
 // a surcharge window limit that is no time of day.
 //
@@ -69,11 +80,14 @@ struct DayTotalResult {
 // - parses sums as durations, so that a sum of 24 hours or more after a
 //   surcharge does not abort the save;
 // - credits window surcharges for evening blocks and windows past midnight by
-//   their real overlap (see BlockTimeInWindow).
-DayTotalResult ComputeDayTotal(const DayTotalInput &input, const WorkingTimeRules &rules,
-                               const QList<SurchargeItem> &surcharges, DayMessageLog &log);
+//   their real overlap (see BlockTimeInWindow);
+// - counts the midday minimum that `autopause` took off a spanning entry as
+//   break time, so that the statutory break rule does not take it twice.
+DayTotalResult ComputeDayTotal(const DayTotalInput &input, const QList<DayBreak> &breaks,
+                               const WorkingTimeRules &rules, const QList<SurchargeItem> &surcharges,
+                               DayMessageLog &log, QString &tges);
 
-// The deduction procedure: takes `amount` (a duration as date-time value) off
+// The deduction procedure: takes `amount` (a duration) off
 // the end of the last worked block, changing only the working copies. As in
 // the rules, a block that holds at least the amount gets its end and sum
 // reduced; a block that holds less is dropped (start, end and sum emptied)
@@ -83,4 +97,4 @@ DayTotalResult ComputeDayTotal(const DayTotalInput &input, const WorkingTimeRule
 // that hold absence credit are never cut, and what no block can take is not
 // deducted. An evening end after midnight is moved back across midnight.
 // Returns the part of `amount` that could not be deducted.
-double DeductFromLastBlocks(WorkingCopies &copies, const AbsenceFlags &flags, double amount);
+day_time::Ms DeductFromLastBlocks(WorkingCopies &copies, const AbsenceFlags &flags, day_time::Ms amount);

@@ -1,6 +1,7 @@
 #include "calc/surcharges.h"
 
 #include "calc/day_time_arithmetic.h"
+#include "calc/time_values.h"
 #include "core/app_error.h"
 
 #include <algorithm>
@@ -51,6 +52,18 @@ Ms breakTimeInWindow(Ms breakStart, Ms breakEnd, Ms windowStart, Ms windowEnd)
     return 0;
 }
 
+// Whether the days text names the weekday key ("Mo" in "\"Mo\"\"Di\"").
+bool namesDay(const QString &days, QStringView key)
+{
+    if (key.size() != 2)
+        return !key.isEmpty() && days.contains(key);
+    const char16_t *text = QStringView(days).utf16();
+    for (qsizetype i = 0; i + 1 < days.size(); ++i)
+        if (text[i] == key[0].unicode() && text[i + 1] == key[1].unicode())
+            return true;
+    return false;
+}
+
 double &extraOf(SurchargeExtras &extras, int block)
 {
     return block == 0 ? extras.morning : block == 1 ? extras.afternoon : extras.evening;
@@ -72,11 +85,7 @@ QString SurchargeItem::DaysText(const std::array<bool, 7> &mondayToSunday, bool 
 
 int SurchargePercentage(const QString &text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("''%1'' ist kein gültiger Integerwert").arg(text));
-    return value;
+    return StrictInteger(text);
 }
 
 double BlockTimeInWindow(double start, double end, double windowStart, double windowEnd)
@@ -95,17 +104,36 @@ SurchargeExtras ComputeSurchargeExtras(const QList<SurchargeItem> &items, const 
                                        bool holidayMarker, const std::array<SurchargeBlock, 3> &blocks,
                                        const QList<DayBreak> &breaks)
 {
+    std::array<SurchargeBlockTimes, 3> times;
+    for (std::size_t block = 0; block < 3; ++block) {
+        const SurchargeBlock &b = blocks[block];
+        // A start that holds an absence code or the holiday marker is no time.
+        if (!b.start.isEmpty() && !b.holdsAbsence)
+            times[block].start = TimeOfDay(b.start);
+        if (!b.end.isEmpty())
+            times[block].end = TimeOfDay(b.end);
+        if (!b.sum.isEmpty())
+            times[block].sum = Duration(b.sum);
+        times[block].sumColumnSet = b.sumColumnSet;
+        times[block].holdsAbsence = b.holdsAbsence;
+    }
+    return SurchargeExtrasOf(items, weekdayKey, holidayMarker, times, breaks);
+}
+
+SurchargeExtras SurchargeExtrasOf(const QList<SurchargeItem> &items, QStringView weekdayKey, bool holidayMarker,
+                                  const std::array<SurchargeBlockTimes, 3> &blocks, const QList<DayBreak> &breaks)
+{
     SurchargeExtras extras;
     for (const SurchargeItem &item : items) {
         const int pct = SurchargePercentage(item.percentage);
-        const bool dayMatches = !weekdayKey.isEmpty() && item.days.contains(weekdayKey);
+        const bool dayMatches = namesDay(item.days, weekdayKey);
         if (dayMatches && item.wholeDay) {
             for (const DayBreak &pause : breaks)
                 extras.breaks += credit(pct, FromDateTime(pause.PGesamt));
             for (int block = 0; block < 3; ++block) {
-                const SurchargeBlock &b = blocks[std::size_t(block)];
-                if (!b.sum.isEmpty())
-                    extraOf(extras, block) += credit(pct, Duration(b.sum));
+                const SurchargeBlockTimes &b = blocks[std::size_t(block)];
+                if (b.sum)
+                    extraOf(extras, block) += credit(pct, *b.sum);
             }
         } else if (dayMatches) {
             const Ms windowStart = TimeOfDay(item.from);
@@ -114,20 +142,18 @@ SurchargeExtras ComputeSurchargeExtras(const QList<SurchargeItem> &items, const 
                 extras.breaks += credit(pct, breakTimeInWindow(TimeOfDayOf(pause.PVon), TimeOfDayOf(pause.PBis),
                                                                windowStart, windowEnd));
             for (int block = 0; block < 3; ++block) {
-                const SurchargeBlock &b = blocks[std::size_t(block)];
-                // A start that holds an absence code or the holiday marker is no time.
-                if (!b.sumColumnSet || b.start.isEmpty() || b.end.isEmpty() || b.holdsAbsence)
+                const SurchargeBlockTimes &b = blocks[std::size_t(block)];
+                if (!b.sumColumnSet || !b.start || !b.end || b.holdsAbsence)
                     continue;
-                extraOf(extras, block) +=
-                    credit(pct, blockTimeInWindow(TimeOfDay(b.start), TimeOfDay(b.end), windowStart, windowEnd));
+                extraOf(extras, block) += credit(pct, blockTimeInWindow(*b.start, *b.end, windowStart, windowEnd));
             }
         } else if (holidayMarker && item.holiday) {
             for (const DayBreak &pause : breaks)
                 extras.breaks += credit(pct, FromDateTime(pause.PGesamt));
             for (int block = 1; block < 3; ++block) {
-                const SurchargeBlock &b = blocks[std::size_t(block)];
-                if (!b.sum.isEmpty())
-                    extraOf(extras, block) += credit(pct, Duration(b.sum));
+                const SurchargeBlockTimes &b = blocks[std::size_t(block)];
+                if (b.sum)
+                    extraOf(extras, block) += credit(pct, *b.sum);
             }
         }
     }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "calc/day_time_arithmetic.h"
+
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <array>
+#include <optional>
 
 // One loaded surcharge item (`taufschlag`).
 struct SurchargeItem {
@@ -41,6 +45,17 @@ struct SurchargeBlock {
     QString start;
     QString end;
     QString sum;
+    bool sumColumnSet = false;
+    bool holdsAbsence = false;
+};
+
+// The same block as the day computation holds it: start and end as times of
+// day and the sum as a duration, in whole milliseconds; empty = not set (a
+// start that holds an absence code or the holiday marker has no time).
+struct SurchargeBlockTimes {
+    std::optional<day_time::Ms> start;
+    std::optional<day_time::Ms> end;
+    std::optional<day_time::Ms> sum;
     bool sumColumnSet = false;
     bool holdsAbsence = false;
 };
@@ -84,3 +99,8 @@ double BreakTimeInWindow(double breakStart, double breakEnd, double windowStart,
 SurchargeExtras ComputeSurchargeExtras(const QList<SurchargeItem> &items, const QString &weekdayKey,
                                        bool holidayMarker, const std::array<SurchargeBlock, 3> &blocks,
                                        const QList<DayBreak> &breaks);
+
+// The same rules on the blocks as the day computation holds them; the texts
+// of the items are read in place.
+SurchargeExtras SurchargeExtrasOf(const QList<SurchargeItem> &items, QStringView weekdayKey, bool holidayMarker,
+                                  const std::array<SurchargeBlockTimes, 3> &blocks, const QList<DayBreak> &breaks);

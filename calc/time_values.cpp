@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QVarLengthArray>
 #include <cmath>
 #include <optional>
 
@@ -12,8 +13,80 @@ namespace {
 
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 
-int strictInteger(const QString &text)
+
+// Writes `value` with at least two digits (one leading zero for 0…9) at `out`; returns the end.
+char *twoOrMoreDigits(char *out, qint64 value)
 {
+    char reversed[24];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (count == 1)
+        reversed[count++] = '0';
+    while (count > 0)
+        *out++ = reversed[--count];
+    return out;
+}
+
+// "HH.MM" with an optional "-" in front, written once into a new string.
+QString hoursDotMinutes(bool negative, qint64 hours, qint64 minutes)
+{
+    char buffer[32];
+    char *out = buffer;
+    if (negative)
+        *out++ = '-';
+    out = twoOrMoreDigits(out, hours);
+    *out++ = '.';
+    out = twoOrMoreDigits(out, minutes);
+    return QString::fromLatin1(buffer, out - buffer);
+}
+
+// The value of the ASCII digit at `i`, or -1.
+int digitAt(const char16_t *text, qsizetype i)
+{
+    const unsigned value = unsigned(text[i]) - u'0';
+    return value <= 9 ? int(value) : -1;
+}
+
+// One or two digits at `position`, within [0, maximum]; moves `position` past
+// them. -1 for anything else.
+int timeField(const char16_t *text, qsizetype size, qsizetype &position, int maximum)
+{
+    if (position >= size)
+        return -1;
+    int value = digitAt(text, position);
+    if (value < 0)
+        return -1;
+    ++position;
+    if (position < size) {
+        if (const int second = digitAt(text, position); second >= 0) {
+            value = value * 10 + second;
+            ++position;
+        }
+    }
+    return value <= maximum ? value : -1;
+}
+
+} // namespace
+
+int StrictInteger(QStringView text)
+{
+    // Plain digits, as stored, are read in place; anything else goes the platform's way.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (digits)
+            return value;
+    }
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
@@ -21,62 +94,46 @@ int strictInteger(const QString &text)
     return value;
 }
 
-QString twoDigits(qint64 value)
+std::optional<int> TimeOfDaySeconds(QStringView text)
 {
-    // One leading zero for 0…9; more digits stay as they are.
-    return value <= 9 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// One or two digits within [0, maximum].
-std::optional<int> timeField(const QString &field, int maximum)
-{
-    if (field.isEmpty() || field.size() > 2)
+    const char16_t *c = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype position = 0;
+    const int hours = timeField(c, size, position, 23);
+    if (hours < 0 || position >= size || c[position] != u'.')
         return std::nullopt;
-    for (QChar c : field)
-        if (!isAsciiDigit(c))
+    ++position;
+    const int minutes = timeField(c, size, position, 59);
+    if (minutes < 0)
+        return std::nullopt;
+    int seconds = 0;
+    if (position < size) {
+        if (c[position] != u'.')
             return std::nullopt;
-    const int value = field.toInt();
-    if (value > maximum)
-        return std::nullopt;
-    return value;
+        ++position;
+        seconds = timeField(c, size, position, 59);
+        if (seconds < 0 || position != size)
+            return std::nullopt;
+    }
+    return hours * 3600 + minutes * 60 + seconds;
 }
-
-std::optional<double> parseTimeOfDay(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() < 2 || parts.size() > 3)
-        return std::nullopt;
-    const auto hours = timeField(parts[0], 23);
-    const auto minutes = timeField(parts[1], 59);
-    const auto seconds = parts.size() == 3 ? timeField(parts[2], 59) : std::optional<int>(0);
-    if (!hours || !minutes || !seconds)
-        return std::nullopt;
-    return (*hours * 3600 + *minutes * 60 + *seconds) / 86400.0;
-}
-
-} // namespace
 
 int TimeToMinutes(const QString &text)
 {
     if (text.isEmpty() || text == QLatin1String("00.00"))
         return 0;
-    QString rest = text;
+    QStringView rest(text);
     const bool negative = rest.contains(QLatin1Char('-'));
     if (negative)
-        rest.remove(0, 1);
+        rest = rest.mid(1);
     int hours = 0;
     int minutes = 0;
     const qsizetype point = rest.indexOf(QLatin1Char('.'));
     if (point >= 0) {
-        hours = strictInteger(rest.left(point));
-        minutes = strictInteger(rest.mid(point + 1, 2));
+        hours = StrictInteger(rest.left(point));
+        minutes = StrictInteger(rest.mid(point + 1, 2));
     } else {
-        hours = strictInteger(rest);
+        hours = StrictInteger(rest);
     }
     const int result = hours * 60 + minutes;
     return negative ? -result : result;
@@ -85,75 +142,93 @@ int TimeToMinutes(const QString &text)
 QString MinutesToTime(int minutes)
 {
     const qint64 absolute = std::llabs(static_cast<qint64>(minutes));
-    const qint64 hours = absolute / 60;
-    const qint64 rest = absolute - hours * 60;
-    const QString text = twoDigits(hours) + QLatin1Char('.') + twoDigits(rest);
-    return minutes < 0 ? QLatin1Char('-') + text : text;
+    return hoursDotMinutes(minutes < 0, absolute / 60, absolute % 60);
 }
 
 QString NormalizeTimeInput(const QString &typed, bool validationOff)
 {
     if (typed.isEmpty())
         return {};
-    QString text = typed;
-    const bool negative = text.contains(QLatin1Char('-'));
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        text[comma] = QLatin1Char('.');
-
-    if (text.contains(QLatin1Char('.'))) {
-        const qsizetype pointPosition = text.indexOf(QLatin1Char('.')) + 1;
-        if (pointPosition == 2)
-            text.prepend(QLatin1Char('0'));
-        else if (pointPosition == 1)
-            text.prepend(QLatin1String("00"));
-    } else {
-        text.append(QLatin1String(".00"));
-        if (text.indexOf(QLatin1Char('.')) + 1 == 2)
-            text.prepend(QLatin1Char('0'));
-    }
-
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const qsizetype after = text.size() - point - 1;
-    if (after == 0)
-        text.append(QLatin1String("00"));
-    else if (after == 1)
-        text.append(QLatin1Char('0'));
-
-    if (!validationOff && !IsTimeOfDayText(text)) {
+    const auto refused = [] {
         messages().error(QStringLiteral("Fehler:"), QStringLiteral("Keine Zeit"));
-        return {};
+        return QString();
+    };
+    if (IsNormalTimeText(typed))
+        return validationOff || IsTimeOfDayText(typed) ? typed : refused();
+
+    // Built once: sign, leading zeros, the typed text with its first comma as
+    // point (or with ".00" when it has no point), trailing zeros.
+    QStringView body(typed);
+    const bool negative = body.contains(QLatin1Char('-'));
+    if (negative)
+        body = body.mid(1);
+    QVarLengthArray<char16_t, 48> text;
+    if (negative)
+        text.append(u'-');
+    const qsizetype comma = body.indexOf(QLatin1Char(','));
+    qsizetype point = body.indexOf(QLatin1Char('.'));
+    if (comma >= 0 && (point < 0 || comma < point))
+        point = comma;
+    const char16_t *leading = point == 1 ? u"0" : point == 0 ? u"00" : u"";
+    if (point < 0)
+        leading = body.size() == 1 ? u"0" : u"";
+    for (; *leading; ++leading)
+        text.append(*leading);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        text.append(i == comma ? u'.' : body[i].unicode());
+    if (point < 0) {
+        text.append(u'.');
+        text.append(u'0');
+        text.append(u'0');
+    } else {
+        const qsizetype after = body.size() - point - 1;
+        for (qsizetype missing = 2 - after; missing > 0; --missing)
+            text.append(u'0');
     }
-    return negative ? QLatin1Char('-') + text : text;
+    const QStringView withoutSign = QStringView(text.constData(), text.size()).mid(negative ? 1 : 0);
+    if (!validationOff && !IsTimeOfDayText(withoutSign))
+        return refused();
+    return QStringView(text.constData(), text.size()).toString();
 }
 
 QString DateTimeToTimeText(double dateTimeValue)
 {
     if (!std::isfinite(dateTimeValue))
         throw ConversionError(QStringLiteral("Ungültige Zeitdauer"));
-    if (dateTimeValue < 0)
-        return QLatin1Char('-') + DateTimeToTimeText(-dateTimeValue);
-    const qint64 milliseconds = std::llround(dateTimeValue * kMillisecondsPerDay);
-    const qint64 days = milliseconds / kMillisecondsPerDay;
-    const qint64 ofDay = milliseconds % kMillisecondsPerDay;
-    const qint64 hours = ofDay / 3'600'000 + 24 * days;
-    const qint64 minutes = (ofDay % 3'600'000) / 60'000;
-    return twoDigits(hours) + QLatin1Char('.') + twoDigits(minutes);
+    const qint64 milliseconds = std::llround(std::fabs(dateTimeValue) * kMillisecondsPerDay);
+    return DurationMillisecondsToTimeText(dateTimeValue < 0 ? -milliseconds : milliseconds);
+}
+
+QString DurationMillisecondsToTimeText(qint64 milliseconds)
+{
+    const qint64 absolute = milliseconds < 0 ? -milliseconds : milliseconds;
+    const qint64 days = absolute / kMillisecondsPerDay;
+    const qint64 ofDay = absolute % kMillisecondsPerDay;
+    return hoursDotMinutes(milliseconds < 0, ofDay / 3'600'000 + 24 * days, (ofDay % 3'600'000) / 60'000);
 }
 
 double TimeTextToDateTime(const QString &text)
 {
-    const auto value = parseTimeOfDay(text);
-    if (!value)
+    const auto seconds = TimeOfDaySeconds(text);
+    if (!seconds)
         throw ConversionError(QStringLiteral("''%1'' ist keine gültige Zeitangabe").arg(text));
-    return *value;
+    return *seconds / 86400.0;
 }
 
-bool IsTimeOfDayText(const QString &text)
+bool IsTimeOfDayText(QStringView text)
 {
-    return parseTimeOfDay(text).has_value();
+    return TimeOfDaySeconds(text).has_value();
+}
+
+bool IsNormalTimeText(QStringView text)
+{
+    const qsizetype point = text.size() - 3;
+    if (point < 2 || text[point] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != point && digitAt(text.utf16(), i) < 0)
+            return false;
+    return true;
 }
 
 QDate DateTimeEpoch()

@@ -10,6 +10,11 @@
 // signed minutes and date-time values (days since 30 December 1899).
 // The separator is always the point, whatever the locale says.
 
+// The integer value of a text as the platform reads it (blanks around it and a
+// sign allowed); throws ConversionError "''<text>'' ist kein gültiger
+// Integerwert" for anything else. Plain digits are read without allocating.
+int StrictInteger(QStringView text);
+
 // Signed minutes of a time text; "" and "00.00" are 0. Throws ConversionError
 // when the hours or minutes are not integers.
 int TimeToMinutes(const QString &text);
@@ -25,6 +30,8 @@ QString NormalizeTimeInput(const QString &typed, bool validationOff);
 // Time text of a duration given as a date-time value: whole days count as
 // 24 hours each, seconds are dropped (1.25 → "30.00").
 QString DateTimeToTimeText(double dateTimeValue);
+// The same for a duration in whole milliseconds.
+QString DurationMillisecondsToTimeText(qint64 milliseconds);
 
 // Fraction of a day of a time of day "H.MM", "HH.MM" or "HH.MM.SS".
 // Throws ConversionError "''<text>'' ist keine gültige Zeitangabe" for
@@ -32,7 +39,16 @@ QString DateTimeToTimeText(double dateTimeValue);
 double TimeTextToDateTime(const QString &text);
 
 // True when TimeTextToDateTime would accept the text.
-bool IsTimeOfDayText(const QString &text);
+bool IsTimeOfDayText(QStringView text);
+
+// Seconds of the day of a time of day as TimeTextToDateTime accepts it;
+// nothing for any other text. Reads the text in place, allocating nothing.
+std::optional<int> TimeOfDaySeconds(QStringView text);
+
+// True when the text is already a normalised time text: digits, at least two
+// before the point and exactly two after it (NormalizeTimeInput leaves it as
+// it is).
+bool IsNormalTimeText(QStringView text);
 
 // Date-time values: days since 30 December 1899 00:00.
 constexpr double kMinuteAsDateTime = 1.0 / 1440.0;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +92,17 @@ WorkingTimeRules WorkingTimeRules::fromSettings(const QString &mittag, const QSt
     return rules;
 }
 
+std::optional<int> MiddayMinimumSeconds(const QString &MinPause)
+{
+    constexpr qsizetype kLongest = 8; // "HH.MM.SS" would already fail with ".00" appended
+    if (MinPause.isEmpty() || MinPause.size() > kLongest)
+        return std::nullopt;
+    char16_t withSeconds[kLongest + 3];
+    std::copy(MinPause.utf16(), MinPause.utf16() + MinPause.size(), withSeconds);
+    std::copy_n(u".00", 3, withSeconds + MinPause.size());
+    return TimeOfDaySeconds(QStringView(withSeconds, MinPause.size() + 3));
+}
+
 QStringList UnusableRuleValues(const WorkingTimeRules &rules)
 {
     QStringList labels;
@@ -105,7 +117,8 @@ QStringList UnusableRuleValues(const WorkingTimeRules &rules)
     required(rules.BeginnGrenzzeit, "Beginn Grenzzeit");
     required(rules.EndeGrenzzeit, "Ende Grenzzeit");
     required(rules.maxBlockeingabe, "Max. Blockeingabe");
-    optional(rules.MinPause, "Mindestlänge Pause Mittags");
+    if (!rules.MinPause.isEmpty() && !MiddayMinimumSeconds(rules.MinPause))
+        labels << QStringLiteral("Mindestlänge Pause Mittags");
     optional(rules.MaxTagesstunden, "Max. Tagesstunden");
     return labels;
 }

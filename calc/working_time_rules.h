@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 // The rule values of one `Zeitdefinitionen` row as the day
 // computation applies them to the shown employee. The
@@ -38,10 +39,16 @@ struct WorkingTimeRules {
     bool operator==(const WorkingTimeRules &) const = default;
 };
 
+// The midday minimum as the gap rule reads it: `MinPause` with ".00"
+// appended, parsed as hours.minutes.seconds, so that "00.30" is half an hour
+// and a stored "1" one hour. Nothing when `MinPause` is empty or gives no
+// time that way.
+std::optional<int> MiddayMinimumSeconds(const QString &MinPause);
+
 // The dialog labels (without colon) of the time texts of `rules` that the day
 // computation parses but could not: an empty or invalid release window limit or
-// block maximum, and a midday minimum or maximum day hours that are set but no
-// time. Empty when the definition is complete.
+// block maximum, a midday minimum that is set but gives no time (see
+// MiddayMinimumSeconds), and maximum day hours that are set but no time. Empty when the definition is complete.
 QStringList UnusableRuleValues(const WorkingTimeRules &rules);
 
 // The one message the day computation shows (through `ShowEntryError`) when it

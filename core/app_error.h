@@ -16,6 +16,13 @@ public:
         Connection,     // the database cannot be reached
         DatabaseLogon,  // the database refused the credentials
         AccessDenied,   // the logged-on user lacks the right for an action
+        // Failures of an action the person started that the person is told
+        // about, with what did not happen and what to do:
+        Busy,            // another program held a lock (or a deadlock) longer than the retries waited
+        Conflict,        // the row changed since it was read; nothing was overwritten
+        Refused,         // the database refused the change as it stands (a text too long, …)
+        DamagedFile,     // an employee's database file is missing or damaged
+        DamagedMainFile, // the main database file is damaged; the program cannot go on
     };
 
     AppError(Kind kind, QString message, QString query = {})

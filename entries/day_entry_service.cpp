@@ -1,12 +1,19 @@
 #include "entries/day_entry_service.h"
 
+#include "entries/entry_access.h"
 #include "accounts/account_row_store.h"
+#include "accounts/periods.h"
+#include "accounts/year_layout.h"
 #include "session/audit_log.h"
+#include "session/audited_change.h"
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "core/suspend_flag.h"
+#include "store/record_reader.h"
 #include "store/tdm.h"
+
+#include <optional>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,50 +21,7 @@
 
 namespace {
 
-// --- The columns of the day-entry table -----------------------------------------
-
-enum class ColumnKind { Integer, Text, Memo, DateTime };
-
-struct DayColumn {
-    const char *name;
-    ColumnKind kind;
-};
-
-// The columns of `Eingabedaten` with the kinds of the schema.
-constexpr DayColumn kDayColumns[] = {
-    {"lfdnr", ColumnKind::Integer},  {"Tag", ColumnKind::Integer},    {"KTag", ColumnKind::Integer},
-    {"KWoche", ColumnKind::Integer}, {"KMonat", ColumnKind::Integer}, {"KJahr", ColumnKind::Integer},
-    {"AJahr", ColumnKind::Integer},  {"vvon", ColumnKind::Text},      {"vbis", ColumnKind::Text},
-    {"vges", ColumnKind::Text},      {"nvon", ColumnKind::Text},      {"nbis", ColumnKind::Text},
-    {"nges", ColumnKind::Text},      {"avon", ColumnKind::Text},      {"abis", ColumnKind::Text},
-    {"ages", ColumnKind::Text},      {"tges", ColumnKind::Text},      {"Notiz", ColumnKind::Memo},
-    {"sonntag", ColumnKind::Text},   {"feiertag", ColumnKind::Text},  {"rdvon", ColumnKind::Text},
-    {"rdbis", ColumnKind::Text},     {"rdges", ColumnKind::Text},     {"PDauer", ColumnKind::DateTime},
-    {"uid", ColumnKind::Integer},    {"MAID", ColumnKind::Integer},
-};
-
-const DayColumn *findColumn(const QString &name)
-{
-    for (const DayColumn &column : kDayColumns)
-        if (name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0)
-            return &column;
-    return nullptr;
-}
-
-// The audit text of a value: integers in decimal, texts as they are; the
-// memo, date-times and unknown columns render as the empty text.
-QString auditText(ColumnKind kind, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (kind) {
-    case ColumnKind::Integer: return QString::number(value.toLongLong());
-    case ColumnKind::Text: return value.toString();
-    case ColumnKind::Memo:
-    case ColumnKind::DateTime: break;
-    }
-    return {};
-}
+// --- The columns a save writes ------------------------------------------------
 
 QVariant dateTimeParameter(double value)
 {
@@ -66,24 +30,32 @@ QVariant dateTimeParameter(double value)
     return DateTimeValueToDateTime(value);
 }
 
-// The columns a save writes, with their values. Keys are the schema's names.
-QVariantMap writtenValues(const DayRow &row)
-{
-    return {{QStringLiteral("vvon"), row.vvon},         {QStringLiteral("vbis"), row.vbis},
-            {QStringLiteral("vges"), row.vges},         {QStringLiteral("nvon"), row.nvon},
-            {QStringLiteral("nbis"), row.nbis},         {QStringLiteral("nges"), row.nges},
-            {QStringLiteral("avon"), row.avon},         {QStringLiteral("abis"), row.abis},
-            {QStringLiteral("ages"), row.ages},         {QStringLiteral("tges"), row.tges},
-            {QStringLiteral("Notiz"), row.Notiz},       {QStringLiteral("sonntag"), row.sonntag},
-            {QStringLiteral("feiertag"), row.feiertag}, {QStringLiteral("PDauer"), dateTimeParameter(row.PDauer)}};
-}
+// The text columns of `Eingabedaten` a save writes, in the table's column
+// order. The memo `Notiz` and the date-time `PDauer` are written too but
+// render as empty audit text, so no audit line ever names them; the other
+// columns are not written.
+struct TextColumn {
+    const char *name;
+    QString DayRow::*member;
+};
+constexpr TextColumn kWrittenTextColumns[] = {
+    {"vvon", &DayRow::vvon}, {"vbis", &DayRow::vbis}, {"vges", &DayRow::vges}, {"nvon", &DayRow::nvon},
+    {"nbis", &DayRow::nbis}, {"nges", &DayRow::nges}, {"avon", &DayRow::avon}, {"abis", &DayRow::abis},
+    {"ages", &DayRow::ages}, {"tges", &DayRow::tges}, {"sonntag", &DayRow::sonntag}, {"feiertag", &DayRow::feiertag},
+};
 
-QString assignmentsOf(const QVariantMap &values)
+// "vvon=:vvon, …, Notiz=:Notiz, PDauer=:PDauer" and the values of `row`.
+QString assignmentsOf(const DayRow &row, QVariantMap &values)
 {
-    QStringList assignments;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        assignments << it.key() + QStringLiteral("=:") + it.key();
-    return assignments.join(QStringLiteral(", "));
+    QString assignments;
+    for (const TextColumn &column : kWrittenTextColumns) {
+        const QString name = QLatin1String(column.name);
+        assignments += name + QStringLiteral("=:") + name + QStringLiteral(", ");
+        values.insert(name, row.*column.member);
+    }
+    values.insert(QStringLiteral("Notiz"), row.Notiz);
+    values.insert(QStringLiteral("PDauer"), dateTimeParameter(row.PDauer));
+    return assignments + QStringLiteral("Notiz=:Notiz, PDauer=:PDauer");
 }
 
 // --- Reaching the shown employee's rows ---------------------------------------------
@@ -112,53 +84,157 @@ QList<DayRow> loadDayRows(Session &session, const QString &periodCondition, cons
     return ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries), select);
 }
 
-// The stored row as the database has it, column names and order included.
-QSqlRecord storedRecord(Session &session, const EmployeeData &data, int lfdnr)
+// The stored row, locked until the transaction ends.
+DayRow lockedStoredRow(SqlConnection &connection, const EmployeeData &data, int lfdnr)
 {
     const BoundQuery select =
-        data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}});
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::DayEntries).exec(select.sql, select.values);
-    if (!query.next())
+        data.selectForUpdate(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}},
+                             connection.engine().rowLockHint(), connection.engine().rowLockTail());
+    QSqlQuery &query = connection.execKept(select.sql, select.values);
+    if (!query.next()) {
+        query.finish();
         throw AppError(AppError::Kind::General,
                        QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr), select.sql);
-    return query.record();
+    }
+    const DayRow stored = DayRowOf(query);
+    query.finish();
+    return stored;
 }
 
-// Old and new audit texts of every column of the stored record, in its order.
-QList<DayColumnTexts> columnTexts(const QSqlRecord &stored, const QVariantMap &written)
+// A break total read twice may differ in the last digits of its fraction.
+bool SameDateTimeValue(double a, double b)
+{
+    return std::abs(a - b) < 0.5 / 86400.0;
+}
+
+// Whether the stored row still holds what the person saw: every column the
+// save writes, as it was read.
+bool HoldsWhatWasShown(const DayRow &stored, const DayRow &shown)
+{
+    const DayRow &a = stored;
+    const DayRow &b = shown;
+    return a.vvon == b.vvon && a.vbis == b.vbis && a.vges == b.vges && a.nvon == b.nvon && a.nbis == b.nbis &&
+           a.nges == b.nges && a.avon == b.avon && a.abis == b.abis && a.ages == b.ages && a.tges == b.tges &&
+           a.sonntag == b.sonntag && a.feiertag == b.feiertag && stored.Notiz == shown.Notiz &&
+           SameDateTimeValue(a.PDauer, b.PDauer);
+}
+
+// "Vormittag 08.00 - 12.00, Nachmittag 13.00 - 17.00" of what was typed.
+QString TypedTimes(const DayRow &row)
+{
+    QStringList blocks;
+    const auto block = [&blocks](const char *name, const QString &from, const QString &to) {
+        if (!from.isEmpty() || !to.isEmpty())
+            blocks << QString::fromUtf8(name) + QLatin1Char(' ') + from + QStringLiteral(" - ") + to;
+    };
+    block("Vormittag", row.vvon, row.vbis);
+    block("Nachmittag", row.nvon, row.nbis);
+    block("Abend", row.avon, row.abis);
+    return blocks.isEmpty() ? QStringLiteral("keine Zeiten") : blocks.join(QStringLiteral(", "));
+}
+
+AppError ChangedMeanwhile(const DayRow &edited)
+{
+    const QString day = edited.isEventRow() ? QStringLiteral("Der Eintrag der Veranstaltungszeile")
+                                                : QStringLiteral("Der Tageseintrag vom ") + AuditDateText(edited.date());
+    return AppError(AppError::Kind::Conflict,
+                    day + QStringLiteral(" wurde inzwischen von einem anderen Benutzer geändert. Ihre Änderung wurde "
+                                         "nicht gespeichert, damit nichts überschrieben wird; der Eintrag wird neu "
+                                         "geladen. Bitte geben Sie Ihre Änderung erneut ein.\r\n\r\nIhre Eingabe: ") +
+                        TypedTimes(edited));
+}
+
+// The first day of the settlement period a row belongs to; the event row,
+// which has no date, belongs to its week or to the month it is counted in.
+QDate PeriodFirstDayOf(const Session &session, const DayRow &row)
+{
+    if (row.date().isValid())
+        return ShownPeriodFirstDay(session, row.date());
+    if (session.shown.Abrechnungsart == int(SettlementKind::Monthly))
+        return QDate(row.KJahr, row.KMonat, 1);
+    return MondayOfIsoWeek(row.AJahr, row.KWoche);
+}
+
+// Old and new audit texts of the written text columns, in the table's order.
+QList<DayColumnTexts> columnTexts(const DayRow &shown, const DayRow &written)
 {
     QList<DayColumnTexts> texts;
-    for (int i = 0; i < stored.count(); ++i) {
-        const QString name = stored.fieldName(i);
-        const DayColumn *column = findColumn(name);
-        if (!column)
-            continue;
-        const QString oldText = auditText(column->kind, stored.value(i));
-        const auto newValue = written.constFind(QLatin1String(column->name));
-        const QString newText = newValue == written.cend() ? oldText : auditText(column->kind, newValue.value());
-        texts.append({name, oldText, newText});
-    }
+    for (const TextColumn &column : kWrittenTextColumns)
+        texts.append({QLatin1String(column.name), shown.*column.member, written.*column.member});
     return texts;
 }
 
-// `EingabenBeforePost`: writes the field audit of the save when a column changed.
-bool writeFieldAudit(Session &session, const QSqlRecord &stored, const DayRow &row, const QVariantMap &written)
+// `EingabenBeforePost`: the field audit lines of the save; only the first
+// line when no column changed.
+QStringList fieldAuditLines(const Session &session, const DayRow &shown, const DayRow &written)
 {
     const bool ownRow = session.shown.id == session.user.id;
-    const QStringList lines = DayRowAuditLines(row.date(), columnTexts(stored, written), ownRow);
-    if (lines.size() <= 1)
-        return false;
-    WriteLogEntry(session, AuditLogType::TimeEntry, lines, {session.shown.id, session.shown.fullName()});
-    return true;
+    return DayRowAuditLines(written.date(), columnTexts(shown, written), ownRow);
 }
 
-void writeRow(SqlConnection &connection, const EmployeeData &data, int lfdnr, QVariantMap written)
+void writeRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
 {
-    const QString assignments = assignmentsOf(written);
-    written.insert(QStringLiteral("lfdnr"), lfdnr);
-    const BoundQuery update =
-        data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), std::move(written));
-    connection.exec(update.sql, update.values);
+    QVariantMap values{{QStringLiteral("lfdnr"), row.lfdnr}};
+    const QString assignments = assignmentsOf(row, values);
+    const BoundQuery update = data.update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"),
+                                          std::move(values));
+    const QSqlQuery &written = connection.execKept(update.sql, update.values);
+    if (written.numRowsAffected() < 1)
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(row.lfdnr), update.sql);
+}
+
+// One save: the row is read locked and compared with what the person saw,
+// then the audit entries and the row are written as one audited change.
+bool writeSave(Session &session, const EmployeeData &data, const DayRow &shown, const DayRow &written,
+               const QStringList &noteAudit)
+{
+    AuditedChange change(session, connectionFor(session, data, EmployeeTable::DayEntries));
+    if (!HoldsWhatWasShown(lockedStoredRow(change.rows(), data, written.lfdnr), shown))
+        throw ChangedMeanwhile(written);
+    const QStringList fieldAudit = fieldAuditLines(session, shown, written);
+    const AuditPerson affected{session.shown.id, session.shown.fullName()};
+    if (!noteAudit.isEmpty())
+        change.audit(AuditLogType::TimeEntry, noteAudit, affected);
+    if (fieldAudit.size() > 1)
+        change.audit(AuditLogType::TimeEntry, fieldAudit, affected);
+    writeRow(change.rows(), data, written);
+    change.commit();
+    return fieldAudit.size() > 1;
+}
+
+DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
+                            int planSelection, const AfterDayRowPost &afterPost, const QStringList &noteAudit)
+{
+    if (shown.lfdnr != edited.lfdnr || edited.lfdnr <= 0)
+        throw AppError(AppError::Kind::General,
+                       QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(edited.lfdnr));
+    RequireEntryAccess(session, PeriodFirstDayOf(session, edited));
+    const EmployeeData data = shownEmployeeData(session);
+
+    // `EingabenDSUpdateData`: a time that cannot be parsed throws here, before
+    // anything is written. The day's breaks feed only the surcharges, so they
+    // are read when the employee has surcharges; the event row's break list
+    // is empty (its date is the zero date).
+    const bool suspended = DayComputationSuspended();
+    const bool readsBreaks =
+        !suspended && !session.shown.surcharges.isEmpty() && !edited.isEventRow() && edited.date().isValid();
+    const QList<DayBreak> breaks = readsBreaks ? LoadDayBreaks(session, edited.date()) : QList<DayBreak>();
+    const DayComputationResult computed =
+        EingabenDSUpdateData(edited, DayContextFor(session, edited, planSelection, breaks));
+
+    DayRowSaveResult result;
+    result.written = computed.row;
+    result.messages = computed.messages;
+    result.computed = computed.ran;
+
+    // `EingabenBeforePost` against the row as shown, then the write.
+    result.audited = RetryWhenBusy([&] { return writeSave(session, data, shown, result.written, noteAudit); });
+
+    // `EingabenAfterPost`.
+    if (!DayComputationSuspended() && afterPost)
+        afterPost();
+    return result;
 }
 
 QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel channel)
@@ -207,22 +283,35 @@ QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day)
     const BoundQuery select = data.select(EmployeeTable::Breaks, QStringLiteral("PDatum=:datum"),
                                           {{QStringLiteral("datum"), QDateTime(day, QTime(0, 0))}},
                                           QStringLiteral("order by id"));
-    QSqlQuery query = connectionFor(session, data, EmployeeTable::Breaks).exec(select.sql, select.values);
-    const auto timeOfDay = [&query](const char *column) {
-        const double value = StoredDateTimeValue(query.value(QLatin1String(column))).value_or(0);
+    QSqlQuery &query = connectionFor(session, data, EmployeeTable::Breaks).execKept(select.sql, select.values);
+    const ColumnPositions<3> at(query.record(), {"PVon", "PBis", "PGesamt"});
+    const auto timeOfDay = [&](std::size_t column) {
+        const double value = StoredDateTimeValue(at.value(query, column)).value_or(0);
         return value - std::floor(value);
     };
     QList<DayBreak> breaks;
     while (query.next())
-        breaks.append({timeOfDay("PVon"), timeOfDay("PBis"), timeOfDay("PGesamt")});
+        breaks.append({timeOfDay(0), timeOfDay(1), timeOfDay(2)});
+    query.finish();
     return breaks;
+}
+
+DayRow LoadDayRow(Session &session, int lfdnr)
+{
+    const EmployeeData data = shownEmployeeData(session);
+    const QList<DayRow> rows =
+        ReadDayRows(connectionFor(session, data, EmployeeTable::DayEntries),
+                    data.select(EmployeeTable::DayEntries, QStringLiteral("lfdnr=:lfdnr"), {{QStringLiteral("lfdnr"), lfdnr}}));
+    if (rows.isEmpty())
+        throw AppError(AppError::Kind::General, QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
+    return rows.first();
 }
 
 // --- Bulk writing ------------------------------------------------------------------------------
 
 void WriteComputedDayRow(SqlConnection &connection, const EmployeeData &data, const DayRow &row)
 {
-    writeRow(connection, data, row.lfdnr, writtenValues(row));
+    writeRow(connection, data, row);
 }
 
 // --- Context ------------------------------------------------------------------------------
@@ -276,36 +365,10 @@ QStringList DayRowSaveResult::dialogErrors() const
     return textsOf(messages, DayMessage::Channel::ErrorDialog);
 }
 
-DayRowSaveResult SaveDayRow(Session &session, const DayRow &edited, int planSelection,
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited, int planSelection,
                             const AfterDayRowPost &afterPost)
 {
-    const EmployeeData data = shownEmployeeData(session);
-
-    // `EingabenDSUpdateData`: the day's breaks feed the computation; a time
-    // that cannot be parsed throws here, before anything is written. The
-    // event row's break list is empty (its date is the zero date).
-    const bool suspended = DayComputationSuspended();
-    const QList<DayBreak> breaks = suspended || edited.isEventRow() || !edited.date().isValid()
-                                       ? QList<DayBreak>()
-                                       : LoadDayBreaks(session, edited.date());
-    const DayComputationResult computed =
-        EingabenDSUpdateData(edited, DayContextFor(session, edited, planSelection, breaks));
-
-    DayRowSaveResult result;
-    result.written = computed.row;
-    result.messages = computed.messages;
-    result.computed = computed.ran;
-
-    // `EingabenBeforePost`, then the write.
-    const QSqlRecord stored = storedRecord(session, data, edited.lfdnr);
-    const QVariantMap written = writtenValues(result.written);
-    result.audited = writeFieldAudit(session, stored, result.written, written);
-    writeRow(connectionFor(session, data, EmployeeTable::DayEntries), data, edited.lfdnr, written);
-
-    // `EingabenAfterPost`.
-    if (!DayComputationSuspended() && afterPost)
-        afterPost();
-    return result;
+    return saveDayRow(session, shown, edited, planSelection, afterPost, {});
 }
 
 // --- Day note ----------------------------------------------------------------------------------
@@ -316,14 +379,14 @@ QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QS
             QStringLiteral("Alt:"), oldNote, QStringLiteral("Neu:"), newNote};
 }
 
-DayRowSaveResult SaveDayNote(Session &session, const DayRow &row, const QString &newNote, int planSelection,
-                             const AfterDayRowPost &afterPost)
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &shown, const DayRow &row,
+                             const QString &newNote, int planSelection, const AfterDayRowPost &afterPost)
 {
     // The entry names the shown employee, like every entry of log type 3, so
-    // that the console's view of the employee's entries lists it.
-    WriteLogEntry(session, AuditLogType::TimeEntry, DayNoteAuditLines(row.date(), row.Notiz, newNote),
-                  {session.shown.id, session.shown.fullName()});
+    // that the console's view of the employee's entries lists it. It is
+    // written with the row, in the same transaction where the engine allows.
     DayRow withNote = row;
     withNote.Notiz = newNote;
-    return SaveDayRow(session, withNote, planSelection, afterPost);
+    return saveDayRow(session, shown, withNote, planSelection, afterPost,
+                      DayNoteAuditLines(row.date(), shown.Notiz, newNote));
 }

@@ -44,6 +44,10 @@ DayRowCalculatedColumns EingabenCalcFields(const DayRow &row, const WeekSchedule
 QList<DayRow> LoadDayRowsOfWeek(Session &session, int AJahr, int kwoche);
 QList<DayRow> LoadDayRowsOfMonth(Session &session, int KJahr, int kmonat);
 
+// One row of the shown employee as it is stored now. Throws AppError for an
+// `lfdnr` that names no row of the employee.
+DayRow LoadDayRow(Session &session, int lfdnr);
+
 // The shown employee's breaks of one day (`Pausen`, `PDatum` = the day at
 // 00:00) in `ID` order, with start, end and length as times of day.
 QList<DayBreak> LoadDayBreaks(Session &session, const QDate &day);
@@ -68,9 +72,8 @@ DayContext DayContextFor(const Session &session, const DayRow &row, int planSele
 
 // --- Field audit (`EingabenBeforePost`) -------------------------------------------
 
-// One column of the row before and after the save, rendered as audit text
-// (integers in decimal, texts as they are, every other type and a missing
-// value as the empty text), in the table's column order.
+// One column of the row before and after the save, rendered as audit text,
+// in the table's column order.
 struct DayColumnTexts {
     QString column; // the column name as the database reports it
     QString oldText;
@@ -102,23 +105,37 @@ struct DayRowSaveResult {
     QStringList dialogErrors() const;
 };
 
-// Saves the edited row of the shown employee. A rule violation never stops
-// the save: its message is returned and the row is written with the
-// affected sums emptied. A start or end that is no time of day throws the
-// ConversionError of the day computation before anything is written (the
-// grid keeps the row in editing). Database errors are thrown as AppError; an
-// `lfdnr` that names no row of the employee throws before anything is
-// written.
-DayRowSaveResult SaveDayRow(Session &session, const DayRow &edited, int planSelection,
-                            const AfterDayRowPost &afterPost = {});
+// Saves the edited row of the shown employee. `shown` is the row as the
+// person saw it before typing (as read); `edited` the row with what was
+// typed. A rule violation never stops the save: its message is returned and
+// the row is written with the affected sums emptied. Before anything is
+// written, these throw:
+//  - AccessDenied when the session's user may not act on the shown
+//    employee's account or the row's period lies outside the user's edit
+//    window;
+//  - the ConversionError of the day computation for a start or end that is
+//    no time of day (a DayConversionError with the messages shown before
+//    it; the grid keeps the row in editing);
+//  - Conflict when the stored row no longer holds what `shown` holds
+//    (another program saved it meanwhile): nothing is overwritten, the
+//    message says so and repeats what was typed;
+//  - AppError for an `lfdnr` that names no row of the employee.
+// The row and its audit entry are written in one transaction on the servers;
+// in the embedded kind the row is committed first, the log after. A lock
+// that stays taken is waited for and tried again, then thrown (Busy).
+// The day's breaks are read only when the employee has surcharges, which are
+// all they feed; the period's totals follow in the hook.
+DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited,
+                            int planSelection, const AfterDayRowPost &afterPost = {});
 
 // --- Day note ("Notizen:") -----------------------------------------------------------
 
 // "Tagesnotiz vom " + date + " wurde bearbeitet:", "Alt:", old note, "Neu:", new note.
 QStringList DayNoteAuditLines(const QDate &day, const QString &oldNote, const QString &newNote);
 
-// Saving the day-note dialog: one audit entry of log type 3 naming the shown
-// employee, with the note's old text (`row.Notiz`) and new text, then the row
-// with the new note is saved by SaveDayRow.
-DayRowSaveResult SaveDayNote(Session &session, const DayRow &row, const QString &newNote, int planSelection,
-                             const AfterDayRowPost &afterPost = {});
+// Saving the day-note dialog: `row` (the row as shown, with any edits not
+// saved yet) is saved with the new note like SaveDayRow saves it, with one
+// more audit entry of log type 3 naming the shown employee, with the note's
+// old text (`shown.Notiz`) and new text, written before the field audit.
+DayRowSaveResult SaveDayNote(Session &session, const DayRow &shown, const DayRow &row,
+                             const QString &newNote, int planSelection, const AfterDayRowPost &afterPost = {});

@@ -13,8 +13,8 @@ const QString kInsertLogEntry = QStringLiteral("Insert into Log (LogType, LogDat
 void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QString &actingUserName,
                    const QStringList &lines, int changedUserId, const QString &changedUserName, const QDateTime &now)
 {
-    main.exec(kInsertLogEntry,
-              {logType, now, actingUserId, actingUserName, AuditChangesText(lines), changedUserId, changedUserName});
+    const QString changes = FittedAuditChangesText(lines, main.engine().memoCapacityBytes());
+    main.execKept(kInsertLogEntry, {logType, now, actingUserId, actingUserName, changes, changedUserId, changedUserName});
 }
 
 void WriteLogEntry(Session &session, AuditLogType type, const QStringList &lines, const AuditPerson &affectedEmployee)

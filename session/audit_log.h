@@ -9,7 +9,9 @@ class SqlConnection;
 struct Session;
 
 // Appends one row to Log at once. Entries without an affected employee pass
-// 0 and an empty name. Database errors are thrown; nothing is retried.
+// 0 and an empty name. Lines too long for the engine's memo column are
+// shortened with a marker (FittedAuditChangesText). Database errors are
+// thrown; inside a transaction nothing is retried here.
 void WriteLogEntry(SqlConnection &main, int logType, int actingUserId, const QString &actingUserName,
                    const QStringList &lines, int changedUserId, const QString &changedUserName,
                    const QDateTime &now = QDateTime::currentDateTime());

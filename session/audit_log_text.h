@@ -37,6 +37,14 @@ struct AuditEntry {
 // Every line followed by CR LF.
 QString AuditChangesText(const QStringList &lines);
 
+// Marks the end of a line that was shortened to fit the log.
+inline const QString kShortenedLineMarker = QStringLiteral(" [… gekürzt]");
+
+// The same text fitted into `maxBytes` bytes of UTF-8 (no limit when 0 or
+// less): when it is longer, the longest lines are cut to one common length,
+// each ending in kShortenedLineMarker; shorter lines stay whole.
+QString FittedAuditChangesText(const QStringList &lines, qsizetype maxBytes);
+
 // The row of an entry; without an affected employee pass the default person
 // (id 0, empty name).
 AuditEntry MakeAuditEntry(AuditLogType type, const AuditPerson &actingUser, const QStringList &lines,

@@ -6,6 +6,15 @@
 
 ErrorTreatment ClassifyError(AppError::Kind kind, const QString &message)
 {
+    switch (kind) {
+    case AppError::Kind::Busy:
+    case AppError::Kind::Refused: return ErrorTreatment::ShowAndRecord;
+    case AppError::Kind::AccessDenied:
+    case AppError::Kind::Conflict: return ErrorTreatment::Show;
+    case AppError::Kind::DamagedFile: return ErrorTreatment::DamagedFile;
+    case AppError::Kind::DamagedMainFile: return ErrorTreatment::DamagedMainFile;
+    default: break;
+    }
     if (kind == AppError::Kind::Connection || message.contains(QLatin1String("ConnectionOpen")))
         return ErrorTreatment::ConnectionLost;
     if (message.contains(QLatin1String("gesperrt")) && message.contains(QLatin1String("Konto")))

@@ -12,7 +12,11 @@ enum class ErrorTreatment {
     ConnectionLost,  // message, then the program ends
     AccountLocked,   // message only, nothing recorded
     DatabaseLogon,   // message, then the program ends
-    Record,          // recorded silently in Errors
+    ShowAndRecord,   // an action the person started failed: its message, and a row in Errors
+    Show,            // refused for the person's rights or changed meanwhile: its message only
+    DamagedFile,     // an employee file is missing or damaged: the message naming it, recorded
+    DamagedMainFile, // the main file is damaged: the message naming it, then the program ends
+    Record,          // unexpected: recorded silently in Errors
 };
 
 ErrorTreatment ClassifyError(AppError::Kind kind, const QString &message);

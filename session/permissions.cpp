@@ -278,3 +278,17 @@ bool RunUnlessRefused(const std::function<void()> &action)
         return false;
     }
 }
+
+bool MayActOnAccount(int userId, int userRights, int employeeId)
+{
+    if (userId <= 0 || employeeId <= 0)
+        return false;
+    return userRights != kRightsEmployee || userId == employeeId;
+}
+
+void RequireAccountAccess(int userId, int userRights, int employeeId)
+{
+    if (!MayActOnAccount(userId, userRights, employeeId))
+        throw AppError(AppError::Kind::AccessDenied,
+                       QStringLiteral("Sie haben keine Berechtigung, dieses Konto zu bearbeiten."));
+}

@@ -213,3 +213,11 @@ inline const QString kAccessDeniedTitle = QStringLiteral("Fehler:");
 // Runs a handler's action. When it is refused for lack of rights, the refusal
 // is shown as an error message and false is returned; other errors pass on.
 bool RunUnlessRefused(const std::function<void()> &action);
+
+// Whether the logged-on user may change an employee's account and entries:
+// an employee only his own, group managers, administrators and rights
+// profiles the accounts they open. Nobody without a logon.
+bool MayActOnAccount(int userId, int userRights, int employeeId);
+// Throws AppError(AccessDenied) "Sie haben keine Berechtigung, dieses Konto
+// zu bearbeiten." when not.
+void RequireAccountAccess(int userId, int userRights, int employeeId);

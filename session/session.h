@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/permissions.h"
 #include "session/session_settings.h"
 #include "calc/absence_types.h"
 #include "calc/surcharges.h"
@@ -9,10 +10,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class TDM;
+
+// Waits while the windows still repaint, but takes no input meanwhile, so
+// that no second press of a button starts the same action again.
+void WaitTakingNoInput(std::chrono::milliseconds pause);
 
 // The user of the current session.
 struct LoggedOnUser {
@@ -64,9 +70,15 @@ struct Session {
     SessionSettings settings;
     AbsenceTypes absenceTypes;
     LoggedOnUser user;
+    // What the user may do; the services that change data check it where
+    // they act. Nothing is allowed without a logon.
+    Permissions permissions;
     ShownEmployee shown;
     // The clock: tests set a fixed one.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // How the session waits when it must (the pause after failed logons):
+    // tests record the pause instead.
+    std::function<void(std::chrono::milliseconds)> wait = WaitTakingNoInput;
 
     QDate today() const { return now().date(); }
 };

@@ -130,6 +130,16 @@ bool LogonAttemptLimits::locksUser(int failedLogons, int presses) const
     return maxlogon > 0 ? failedLogons == maxlogon : presses == kPressesPerSession;
 }
 
+std::chrono::seconds FailedLogonPause(int failedLogons)
+{
+    constexpr int kLongest = 30;
+    if (failedLogons <= 0)
+        return std::chrono::seconds(0);
+    if (failedLogons > 5)
+        return std::chrono::seconds(kLongest);
+    return std::chrono::seconds(std::min(kLongest, 1 << (failedLogons - 1)));
+}
+
 int LocateEntryDay(const QList<QDate> &rowDates, const QDate &day)
 {
     if (rowDates.isEmpty())
@@ -153,9 +163,14 @@ int CountFailedLogon(SqlConnection &main, const QString &typedUserId)
     const std::optional<StoredLogonUser> user = FindLogonUser(main, typedUserId);
     if (!user)
         return 0;
-    const int count = user->logoncount + 1;
-    main.exec(QStringLiteral("Update Benutzer set logoncount=? where id=?"), {count, user->id});
-    return count;
+    return RetryWhenBusy([&] {
+        TransactionGuard transaction(main);
+        main.exec(QStringLiteral("Update Benutzer set logoncount=coalesce(logoncount, 0)+1 where id=?"), {user->id});
+        QSqlQuery stored = main.exec(QStringLiteral("Select logoncount from Benutzer where id=?"), {user->id});
+        const int count = FirstValue(stored).toInt();
+        transaction.commit();
+        return count;
+    });
 }
 
 void LockUserAfterFailedLogons(Session &session, const StoredLogonUser &user)
@@ -243,6 +258,9 @@ LogonOutcome LogonService::logOn(const QString &typedUserId, const QString &type
         messages().error(kUserLockedTitle, kUserLockedMessage);
         return Outcome(LogonOutcome::Next::EndProgram);
     }
+    const std::chrono::seconds pause = FailedLogonPause(user->logoncount);
+    if (pause.count() > 0 && m_session.wait)
+        m_session.wait(pause);
     const CredentialCheck check = checkCredentials(*user, typedUserId, typedPassword);
     if (!check.accepted)
         return refuse(*user, typedUserId, check.refusal);
@@ -276,7 +294,7 @@ LogonService::CredentialCheck LogonService::checkOwnPassword(const StoredLogonUs
 LogonOutcome LogonService::refuse(const StoredLogonUser &user, const QString &typedUserId, const QString &message)
 {
     messages().error(kLogonErrorTitle, message);
-    const int failedLogons = limits().maxlogon > 0 ? CountFailedLogon(m_session.tdm->verwcon(), typedUserId) : 0;
+    const int failedLogons = CountFailedLogon(m_session.tdm->verwcon(), typedUserId);
     if (!limits().locksUser(failedLogons, m_presses))
         return Outcome(LogonOutcome::Next::FocusUserId);
     LockUserAfterFailedLogons(m_session, user);

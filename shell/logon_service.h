@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -54,9 +55,15 @@ struct LogonAttemptLimits {
     // After a missing or unknown user id: the press that reaches the limit ends the program.
     bool reached(int presses) const;
     // After a wrong password: lock the user and end the program.
-    // `failedLogons` is the stored count after this failure (0 without maxlogon).
+    // `failedLogons` is the stored count after this failure; it decides only
+    // when `maxlogon` is above 0.
     bool locksUser(int failedLogons, int presses) const;
 };
+
+// The pause before the credentials of a user are checked, after
+// `failedLogons` failed attempts in a row: none after none, then 1, 2, 4, 8
+// and 16 seconds, then 30 seconds each time.
+std::chrono::seconds FailedLogonPause(int failedLogons);
 
 // The row to move the day-entry grid to: the first row whose date is `day`,
 // else the first row; -1 for no rows. Rows without a date (the week's event
@@ -86,8 +93,9 @@ struct StoredLogonUser {
 // typed text only ever enters the query as a bound value.
 std::optional<StoredLogonUser> FindLogonUser(SqlConnection &main, const QString &typedUserId);
 
-// One more failed logon of the typed user: stores and returns `logoncount` + 1;
-// 0 for an unknown user.
+// One more failed logon of the typed user: stores and returns `logoncount` + 1
+// (counted by the database, so that two programs lose no failure); 0 for an
+// unknown user.
 int CountFailedLogon(SqlConnection &main, const QString &typedUserId);
 
 // Locks the user (never the user with id 1), writes the audit entry and shows
@@ -141,6 +149,7 @@ struct LogonOutcome {
 // Asks the directory whether the typed credentials are right.
 using DirectoryCheck = std::function<bool(const QString &userName, const QString &password)>;
 
+
 // The logon of the main window's logon panel. Holds the count of presses of
 // "&Anmelden" since start-up or the last log-off. Every message goes through
 // messages(); the clock is the session's.
@@ -151,6 +160,10 @@ public:
     LogonService(Session &session, DirectorySettings directory);
     LogonService(Session &session, DirectoryCheck directoryCheck);
 
+    // Before the credentials of a known user are checked, the session waits
+    // (Session::wait) FailedLogonPause of the user's failed attempts in a row
+    // (`logoncount`, counted after every wrong password, whatever `maxlogon`
+    // says; the lock rules use it only when `maxlogon` is above 0).
     LogonOutcome logOn(const QString &typedUserId, const QString &typedPassword);
 
     // Ends the session: no user, no shown employee (the rule values fall back

@@ -93,6 +93,7 @@ StartResult FirstShow(Session &session, TDM &tdm, const ConnectionSettings &sett
         return StartResult::Close;
     SetLocationCode(QStringLiteral("001065001"));
     tdm.open(settings);
+    tdm.verwcon().requireTables();
     session.tdm = &tdm;
     if (!checkdb(tdm, confFolder))
         return StartResult::Close;

@@ -18,3 +18,7 @@ struct ConnectionSettings {
     QString password;
     QString databaseName;
 };
+
+// File names of the embedded kind, kept from the file-based original.
+inline constexpr const char *kMainDatabaseFileName = "verwaltung.mdb";
+inline constexpr const char *kTemplateFileName = "leer.mdb";

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/shipped_files.h"
+#include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/statements.h"
 #include "store/tdm.h"
@@ -153,9 +154,7 @@ void CreateEmbeddedDatabase(const EmbeddedDatabaseRequest &request)
         // Every employee of the initial records gets a file from the template.
         for (const QString &name : initialLogonNames(settings, mainFile)) {
             createdEmployeeFiles << folder + name + QStringLiteral(".mdb");
-            if (!QFile::copy(templateFile, createdEmployeeFiles.back()))
-                throw AppError(AppError::Kind::General,
-                               QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden.").arg(createdEmployeeFiles.back()));
+            CopyEmployeeFile(templateFile, createdEmployeeFiles.back());
         }
     } catch (...) {
         QFile::remove(mainFile);

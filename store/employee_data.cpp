@@ -1,6 +1,7 @@
 #include "store/employee_data.h"
 
 #include "core/app_error.h"
+#include "store/connection_settings.h"
 
 namespace {
 
@@ -97,6 +98,18 @@ BoundQuery EmployeeData::select(EmployeeTable table, const QString &condition, Q
     return selectColumns(table, QStringLiteral("*"), condition, std::move(values), tail);
 }
 
+BoundQuery EmployeeData::selectForUpdate(EmployeeTable table, const QString &condition, QVariantMap values,
+                                         const QString &lockHint, const QString &lockTail) const
+{
+    QString from = this->table(table);
+    if (!lockHint.isEmpty())
+        from += QLatin1Char(' ') + lockHint;
+    QString sql = QStringLiteral("Select * from ") + from + where(table, condition, values);
+    if (!lockTail.isEmpty())
+        sql += QLatin1Char(' ') + lockTail;
+    return {sql, values};
+}
+
 BoundQuery EmployeeData::selectColumns(EmployeeTable table, const QString &columns, const QString &condition,
                                        QVariantMap values, const QString &tail) const
 {
@@ -142,7 +155,8 @@ BoundBatch EmployeeData::insertMany(EmployeeTable table, QList<QVariantMap> rows
         return {};
     for (QVariantMap &row : rows)
         row.insert(QStringLiteral("uid"), m_employeeId);
-    return {insert(table, rows.front()).sql, std::move(rows)};
+    const QStringList columns = rows.front().keys();
+    return {insert(table, rows.front()).sql, std::move(rows), this->table(table), columns};
 }
 
 QStringList PerEmployeeTableNames(int employeeId)
@@ -204,9 +218,16 @@ QString LogonNameFileProblem(const QString &logonName)
 {
     const QString refused =
         QStringLiteral("Der Anmeldename \"%1\" kann nicht als Name einer Datenbankdatei verwendet werden. "
-                       "Er darf nicht leer sein und weder Schrägstriche, \"..\" noch Steuerzeichen enthalten.");
+                       "Er darf nicht leer sein, weder Schrägstriche, \"..\" noch Steuerzeichen enthalten und nicht "
+                       "\"leer\" oder \"verwaltung\" lauten, wie die Dateien des Programms heißen.");
     if (logonName.trimmed().isEmpty() || logonName == QLatin1String(".") || logonName.contains(QLatin1String("..")))
         return refused.arg(logonName);
+    // The template and the main file, also where the file system folds case.
+    for (const char *file : {kTemplateFileName, kMainDatabaseFileName}) {
+        const QString name = QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0);
+        if (logonName.compare(name, Qt::CaseInsensitive) == 0)
+            return refused.arg(logonName);
+    }
     for (QChar c : logonName) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
             c == QChar::Null)

@@ -25,10 +25,14 @@ struct BoundQuery {
     QVariantMap values;
 };
 
-// One statement to run once per set of values (bulk writers).
+// One statement to run once per set of values (bulk writers). An insert
+// built by EmployeeData::insertMany also names its table and columns, so
+// that many rows go into one statement.
 struct BoundBatch {
-    QString sql;
+    QString sql; // one row's statement with named placeholders
     QList<QVariantMap> rows;
+    QString table;
+    QStringList columns;
 };
 
 // The one rule by which every query reaches one employee's rows for the
@@ -51,6 +55,11 @@ public:
     // "AJahr=:AJahr and kwoche=:kwoche"; `tail` is e.g. "order by lfdnr".
     BoundQuery select(EmployeeTable table, const QString &condition, QVariantMap values,
                       const QString &tail = {}) const;
+    // The same select locking the rows it finds until the transaction ends,
+    // with the engine's row-lock hint and tail (none in the embedded kind,
+    // whose write transaction locks the file).
+    BoundQuery selectForUpdate(EmployeeTable table, const QString &condition, QVariantMap values,
+                               const QString &lockHint, const QString &lockTail) const;
     // "Select <columns> from …" with the same rule.
     BoundQuery selectColumns(EmployeeTable table, const QString &columns, const QString &condition,
                              QVariantMap values, const QString &tail = {}) const;
@@ -62,7 +71,7 @@ public:
     // "Insert into <table> (<columns>) values (:<column>, …)"; uid is always
     // written, also where the rule needs no uid condition.
     BoundQuery insert(EmployeeTable table, QVariantMap values) const;
-    // The same for many rows with the same columns, prepared once.
+    // The same for many rows with the same columns (those of the first row).
     BoundBatch insertMany(EmployeeTable table, QList<QVariantMap> rows) const;
 
 private:

@@ -28,6 +28,25 @@ bool mentionsExistingInGerman(const QString &message)
     return message.contains(QLatin1String("bereits")) && message.contains(QLatin1String("vorhanden"));
 }
 
+// The error's native code among the given ones.
+bool HasCode(const QSqlError &error, std::initializer_list<const char *> codes)
+{
+    const QString native = error.nativeErrorCode().trimmed();
+    for (const char *code : codes)
+        if (native == QLatin1String(code))
+            return true;
+    return false;
+}
+
+bool Mentions(const QSqlError &error, std::initializer_list<const char *> texts)
+{
+    const QString message = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    for (const char *text : texts)
+        if (message.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 class SqliteEngine final : public Engine
 {
 public:
@@ -72,7 +91,10 @@ public:
         return text;
     }
 
-    QString beginExclusiveStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // Every write transaction takes the file's write lock at its start and
+    // waits for it (busy timeout), instead of failing later when a read
+    // transaction would have to become a write transaction.
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString acquireNamedLockStatement(int) const override { return {}; }
     QString releaseNamedLockStatement() const override { return {}; }
 
@@ -91,6 +113,25 @@ public:
     }
 
     bool reportsLogonFailure(const QSqlError &) const override { return false; }
+
+    // Result codes SQLITE_BUSY 5, SQLITE_LOCKED 6, SQLITE_CORRUPT 11,
+    // SQLITE_TOOBIG 18, SQLITE_CONSTRAINT 19, SQLITE_NOTADB 26 and their
+    // extended forms; the texts where the driver passes no code.
+    DatabaseFailure classify(const QSqlError &error) const override
+    {
+        bool numeric = false;
+        const int code = error.nativeErrorCode().trimmed().toInt(&numeric) & 0xff;
+        if ((numeric && (code == 5 || code == 6)) || Mentions(error, {"database is locked", "database table is locked"}))
+            return DatabaseFailure::Busy;
+        if ((numeric && (code == 11 || code == 26)) ||
+            Mentions(error, {"file is not a database", "disk image is malformed", "file is encrypted"}))
+            return DatabaseFailure::Damaged;
+        if ((numeric && code == 18) || Mentions(error, {"string or blob too big"}))
+            return DatabaseFailure::TooLong;
+        if (Mentions(error, {"UNIQUE constraint failed"}))
+            return DatabaseFailure::Duplicate;
+        return DatabaseFailure::Other;
+    }
 };
 
 class MariaDbEngine final : public Engine
@@ -114,8 +155,22 @@ public:
         db.setUserName(settings.user);
         db.setPassword(settings.password);
         options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+        // An update reports the rows it found, changed or not, as the other engines do.
+        options << QStringLiteral("CLIENT_FOUND_ROWS=1");
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
+
+    // A row lock another program holds is waited for 10 seconds, not the
+    // server's 50: the work is then tried again and the person told.
+    QStringList sessionStatements() const override
+    {
+        return {QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10")};
+    }
+
+    QString rowLockTail() const override { return QStringLiteral("FOR UPDATE"); }
+
+    // The schema's memo columns are TEXT.
+    qsizetype memoCapacityBytes() const override { return 65535; }
 
     QString acquireNamedLockStatement(int waitSeconds) const override
     {
@@ -141,6 +196,21 @@ public:
     {
         return error.nativeErrorCode() == QLatin1String("1045") || error.nativeErrorCode() == QLatin1String("1044");
     }
+
+    // ER_LOCK_DEADLOCK 1213, ER_LOCK_WAIT_TIMEOUT 1205, ER_DATA_TOO_LONG
+    // 1406, ER_DUP_ENTRY 1062, and the client's lost-connection codes.
+    DatabaseFailure classify(const QSqlError &error) const override
+    {
+        if (HasCode(error, {"1213", "1205"}))
+            return DatabaseFailure::Busy;
+        if (HasCode(error, {"1406"}))
+            return DatabaseFailure::TooLong;
+        if (HasCode(error, {"1062"}))
+            return DatabaseFailure::Duplicate;
+        if (HasCode(error, {"2006", "2013", "2055"}))
+            return DatabaseFailure::Connection;
+        return DatabaseFailure::Other;
+    }
 };
 
 class SqlServerEngine final : public Engine
@@ -164,6 +234,8 @@ public:
         connection += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         db.setDatabaseName(connection);
     }
+
+    QString rowLockHint() const override { return QStringLiteral("WITH (UPDLOCK, ROWLOCK)"); }
 
     QString acquireNamedLockStatement(int waitSeconds) const override
     {
@@ -199,6 +271,28 @@ public:
     {
         return error.nativeErrorCode().contains(QLatin1String("18456")) ||
                error.databaseText().contains(QLatin1String("Login failed"));
+    }
+
+    // 1205 deadlock victim, 1222 lock request time-out, 8152 and 2628 string
+    // truncated, 2627 and 2601 duplicate key; ODBC reports them in the text.
+    DatabaseFailure classify(const QSqlError &error) const override
+    {
+        const auto names = [&error](std::initializer_list<const char *> codes) {
+            for (const char *code : codes)
+                if (error.nativeErrorCode().contains(QLatin1String(code)) ||
+                    error.databaseText().contains(QStringLiteral("Msg ") + QLatin1String(code)))
+                    return true;
+            return false;
+        };
+        if (names({"1205", "1222"}))
+            return DatabaseFailure::Busy;
+        if (names({"8152", "2628"}))
+            return DatabaseFailure::TooLong;
+        if (names({"2627", "2601"}))
+            return DatabaseFailure::Duplicate;
+        if (HasCode(error, {"08S01"}))
+            return DatabaseFailure::Connection;
+        return DatabaseFailure::Other;
     }
 };
 

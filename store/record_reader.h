@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <array>
+#include <cstddef>
 #include <optional>
 
 // Reads the columns of one row by name (any case); empty columns give the
@@ -54,4 +57,29 @@ private:
     QVariant value(const QString &column) const { return m_record.value(column); }
 
     QSqlRecord m_record;
+};
+
+// The positions of named columns (any case) in a result, looked up once per
+// result instead of by name on every row: some drivers build the whole
+// record again for each value read by name.
+template <std::size_t N>
+class ColumnPositions
+{
+public:
+    ColumnPositions(const QSqlRecord &record, const std::array<const char *, N> &names)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            m_positions[i] = record.indexOf(QLatin1String(names[i]));
+    }
+
+    // The value of column `column` (an index into the names) of the row the
+    // query stands on; invalid when the result has no such column.
+    QVariant value(const QSqlQuery &query, std::size_t column) const
+    {
+        const int position = m_positions[column];
+        return position < 0 ? QVariant() : query.value(position);
+    }
+
+private:
+    std::array<int, N> m_positions{};
 };

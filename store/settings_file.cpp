@@ -1,6 +1,9 @@
 #include "store/settings_file.h"
 
+#include "store/file_access.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -128,8 +131,20 @@ bool SettingsFile::remove(const QString &name)
     return flush();
 }
 
+// Connection values and the stored passwords are nobody else's business: a
+// new file is created for the owner and the group before anything is
+// written into it (later writes keep its mode).
 bool SettingsFile::flush()
 {
+    const QString path = m_settings->fileName();
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.close();
+            RestrictSettingsFile(path);
+        }
+    }
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

@@ -50,7 +50,7 @@ QString TDM::employeeFile(const QString &logonName) const
 {
     const QString problem = LogonNameFileProblem(logonName);
     if (!problem.isEmpty())
-        throw AppError(AppError::Kind::General, problem);
+        throw AppError(AppError::Kind::Refused, problem);
     return m_settings.databaseFolder + logonName + QStringLiteral(".mdb");
 }
 
@@ -65,6 +65,12 @@ void TDM::openEmployeeData(const QString &logonName)
     if (m_dataCon.isOpen() && m_dataCon.file() == file)
         return;
     m_dataCon.open(m_settings, file);
+    try {
+        m_dataCon.requireTables();
+    } catch (...) {
+        m_dataCon.close();
+        throw;
+    }
 }
 
 void TDM::openAdminEmployeeFile(const QString &logonName)
@@ -72,6 +78,7 @@ void TDM::openAdminEmployeeFile(const QString &logonName)
     if (m_settings.kind != DatabaseKind::Access)
         return;
     m_con1.open(m_settings, employeeFile(logonName));
+    m_con1.requireTables();
 }
 
 void TDM::openCalcConnection()

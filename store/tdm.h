@@ -37,8 +37,14 @@ public:
     // Reopens con_calc on the main database.
     void openCalcConnection();
 
-    // The connection that holds a logical per-employee table.
-    SqlConnection &connectionFor(ConnectionRole role) { return role == ConnectionRole::Main ? m_verwcon : m_dataCon; }
+    // The connection that holds a logical per-employee table. On the servers
+    // every table is reached through verwcon, so that one change and its
+    // audit entry share one transaction; DataCon serves the embedded kind's
+    // employee file.
+    SqlConnection &connectionFor(ConnectionRole role)
+    {
+        return role == ConnectionRole::Main || m_settings.kind != DatabaseKind::Access ? m_verwcon : m_dataCon;
+    }
     EmployeeData employeeData(int employeeId) const { return EmployeeData(m_settings.kind, employeeId); }
 
     // Files of the embedded kind.
@@ -55,10 +61,6 @@ private:
     SqlConnection m_conCalc{QStringLiteral("con_calc")};
     SqlConnection m_con1{QStringLiteral("con_1")};
 };
-
-// File names of the embedded kind, kept from the file-based original.
-inline constexpr const char *kMainDatabaseFileName = "verwaltung.mdb";
-inline constexpr const char *kTemplateFileName = "leer.mdb";
 
 // The database folder with a trailing separator.
 QString WithTrailingSeparator(const QString &folder);

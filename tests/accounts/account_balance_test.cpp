@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CarryOverTest,
                                            CarryOverCase{"-05.00", "20.00", "25.00", "02.00", "-03.00"},
                                            CarryOverCase{"30.00", "20.00", "10.00", "", "20.00"},
                                            CarryOverCase{"30.00", "", "", "", "30.00"},
-                                           CarryOverCase{"30.00", "", "12.00", "", "12.00"},
+                                           CarryOverCase{"30.00", "", "12.00", "", "30.00"},
+                                           CarryOverCase{"254.26", "", "05.00", "", "254.26"},
                                            CarryOverCase{"15.00", "20.00", "", "", "15.00"}));
 
 // ----------------------------------------------------------- recalculation

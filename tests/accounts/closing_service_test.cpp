@@ -2,6 +2,7 @@
 #include "accounts/year_service.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
+#include "session/session.h"
 #include "store/sql_connection.h"
 #include "tests/accounts/account_service_fixture.h"
 
@@ -232,6 +233,100 @@ TEST_P(ClosingServiceTest, AFailingRecalculationLeavesThePeriodOpen)
     EXPECT_TRUE(row.Zeit.isEmpty());
     EXPECT_EQ(employeeBalance(anna).first, QString());
     EXPECT_EQ(countRows(anna, EmployeeTable::Settlements, QStringLiteral("Jahr=2026")), 0);
+}
+
+// Two managers look at the same week; the first closes it. The second one's
+// closing, made on the values shown before, is refused: nothing of the first
+// closing is overwritten and no entry is written.
+TEST_P(ClosingServiceTest, AClosingOverARowChangedSinceItWasShownIsRefused)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2025)).written);
+    const SettlementRow shownToBoth = weekRow(anna, 2025, 12);
+    PeriodClosingRequest first = closing(anna, "38.30", "40.00", "-01.30");
+    first.shownRow = shownToBoth;
+    ASSERT_FALSE(CloseShownPeriod(tdm, first).refusal);
+    const SettlementRow closedByFirst = weekRow(anna, 2025, 12);
+
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closing" : "reopening");
+        PeriodClosingRequest second = closing(anna, "42.00", "40.00", "02.00");
+        second.shownRow = shownToBoth;
+        try {
+            close ? CloseShownPeriod(tdm, second) : ReopenShownPeriod(tdm, second);
+            ADD_FAILURE() << "overwrote the first closing";
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.kind(), AppError::Kind::Conflict);
+            EXPECT_TRUE(error.message().startsWith(
+                QStringLiteral("Der Zeitraum \"KW: 12\" wurde inzwischen von einem anderen Benutzer geändert.")));
+        }
+        EXPECT_EQ(weekRow(anna, 2025, 12), closedByFirst);
+        EXPECT_EQ(employeeBalance(anna).first, QStringLiteral("-01.30"));
+    }
+
+    PeriodClosingRequest again = closing(anna, "42.00", "40.00", "02.00");
+    again.shownRow = closedByFirst; // shown anew
+    ASSERT_FALSE(CloseShownPeriod(tdm, again).refusal);
+    EXPECT_EQ(weekRow(anna, 2025, 12).Zeit, QStringLiteral("02.00"));
+}
+
+// For a session the service checks the account and writes the entry with
+// the change, naming the user acting and the employee affected.
+TEST_P(ClosingServiceTest, TheSessionsClosingChecksTheAccountAndWritesItsEntry)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    const AccountEmployee ben = addEmployee(QStringLiteral("ben"));
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2025)).written);
+    Session session;
+    session.tdm = &tdm;
+    session.now = [] { return QDateTime(QDate(2025, 3, 24), QTime(8, 0)); };
+    session.user = {ben.id, ben.userid, ben.nachname, ben.vorname, {}, 0, false, false};
+
+    EXPECT_THROW(CloseShownPeriod(session, closing(anna, "38.30", "40.00", "-01.30")), AppError);
+    EXPECT_FALSE(weekRow(anna, 2025, 12).erledigt);
+    QSqlQuery none = tdm.verwcon().exec(QStringLiteral("Select count(*) from Log"));
+    EXPECT_EQ(FirstValue(none).toInt(), 0);
+
+    session.user.Rechte = 1;
+    ASSERT_FALSE(CloseShownPeriod(session, closing(anna, "38.30", "40.00", "-01.30")).refusal);
+    EXPECT_TRUE(weekRow(anna, 2025, 12).erledigt);
+    QSqlQuery log = tdm.verwcon().exec(
+        QStringLiteral("Select LogType, loguserid, logusername, changeduserid, changedusername, logchanges from Log"));
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toInt(), 3);
+    EXPECT_EQ(log.value(1).toInt(), ben.id);
+    EXPECT_EQ(log.value(2).toString(), ben.fullName());
+    EXPECT_EQ(log.value(3).toInt(), anna.id);
+    EXPECT_EQ(log.value(4).toString(), anna.fullName());
+    EXPECT_TRUE(log.value(5).toString().startsWith(QStringLiteral("Zeitraum \"KW: 12\" wurde abgeschlossen.")));
+    EXPECT_FALSE(log.next());
+}
+
+// The plan of a week is stored with its entry, and only over the row shown.
+TEST_P(ClosingServiceTest, AWeeksPlanIsStoredOnlyOverTheRowShown)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2025)).written);
+    Session session;
+    session.tdm = &tdm;
+    session.user = {anna.id, anna.userid, anna.nachname, anna.vorname, {}, 0, false, false};
+    const SettlementRow shown = weekRow(anna, 2025, 12);
+    const PeriodPlanSwitch toShortWeek{7, QStringLiteral("32.00"), {QStringLiteral("Wochenplan geändert.")}};
+
+    StorePeriodWeeklyPlan(session, anna, week12, shown, toShortWeek);
+    const SettlementRow stored = weekRow(anna, 2025, 12);
+    EXPECT_EQ(stored.WP, QStringLiteral("7"));
+    EXPECT_EQ(stored.Abrechnungszeit, QStringLiteral("32.00"));
+    QSqlQuery entries = tdm.verwcon().exec(QStringLiteral("Select count(*) from Log where changeduserid=?"), {anna.id});
+    EXPECT_EQ(FirstValue(entries).toInt(), 1);
+
+    try {
+        StorePeriodWeeklyPlan(session, anna, week12, shown, {0, QStringLiteral("40.00"), {QStringLiteral("zurück")}});
+        ADD_FAILURE() << "stored over the changed row";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.kind(), AppError::Kind::Conflict);
+    }
+    EXPECT_EQ(weekRow(anna, 2025, 12), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClosingServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

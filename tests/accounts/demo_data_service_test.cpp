@@ -29,6 +29,8 @@ inline void PrintTo(const YearRecord &record, std::ostream *out)
          << QStringList(record.Abw.begin(), record.Abw.end()).join(u',').toStdString();
 }
 
+#include <map>
+
 namespace {
 
 constexpr int kYear = 2025;
@@ -208,6 +210,34 @@ TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
         EXPECT_LT(std::abs(sum), TimeToMinutes(employee.Arbeitszeit)) << employee.Arbeitszeit.toStdString();
     }
     EXPECT_GT(vacationDays, 0);
+}
+
+// A whole year of an office of ten: seven end it green, two yellow, one red;
+// monthly employees have a monthly target that fits their 40 hours a week.
+// The values do not depend on the engine (the writing is tested on both
+// above), and a year of ten takes long on a server: the embedded kind only.
+TEST_P(DemoDataServiceTest, AYearOfAnOfficeEndsMostlyGreen)
+{
+    if (GetParam() != TestEngine::Sqlite)
+        GTEST_SKIP() << "the generated values are the same on every engine";
+    DemoDataRequest r = request();
+    r.employees = 10;
+    r.year = 2026;
+    r.filledUntil = QDate();
+
+    const DemoDataSummary summary = FillDemoData(tdm, r);
+
+    std::map<int, int> employeesByPhase;
+    for (int id : summary.employeeIds) {
+        const AccountEmployee employee = ReadAccountEmployee(tdm, id);
+        ++employeesByPhase[employeeBalance(employee).second];
+        if (employee.settlementKind == SettlementKind::Monthly)
+            EXPECT_EQ(employee.Arbeitszeit, QStringLiteral("173.56"));
+        else
+            EXPECT_EQ(employee.Arbeitszeit, employee.weekdayTargets[1] == QLatin1String("06.00")
+                                                ? QStringLiteral("30.00") : QStringLiteral("40.00"));
+    }
+    EXPECT_EQ(employeesByPhase, (std::map<int, int>{{1, 7}, {2, 2}, {3, 1}}));
 }
 
 // The rows are computed in memory and written once; they must be exactly

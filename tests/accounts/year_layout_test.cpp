@@ -366,6 +366,11 @@ TEST(CarriedVacation, AMaximumThatIsNoNumberRaisesTheConversionError)
 {
     EXPECT_THROW(CarriedVacation(7.5, QString()), ConversionError);
     EXPECT_THROW(CarriedVacation(7.5, QStringLiteral("fünf")), ConversionError);
+    EXPECT_THROW(CarriedVacation(7.5, QStringLiteral("inf")), ConversionError);
+    // An entitlement "inf" never becomes next year's carried vacation.
+    EXPECT_THROW(AbsenceYearValues(AbsenceCounts{}, 12, 2025, QStringLiteral("inf"), QStringLiteral("-1"),
+                                   QStringLiteral("28")),
+                 ConversionError);
 }
 
 TEST(AbsenceYearValues, WritesTheCountsAndTheNextYearsVacation)
@@ -417,8 +422,8 @@ TEST(DecimalText, WritesThePointAndNoTrailingZeros)
     EXPECT_EQ(DecimalText(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(DecimalText(-2), QStringLiteral("-2"));
     EXPECT_DOUBLE_EQ(DecimalFromText(QStringLiteral("12.5")), 12.5);
-    EXPECT_THROW(DecimalFromText(QStringLiteral("12,5")), ConversionError);
-    EXPECT_THROW(DecimalFromText(QStringLiteral("1,000")), ConversionError);
+    for (const char *noNumber : {"12,5", "1,000", "inf", "-inf", "nan", "Infinity"})
+        EXPECT_THROW(DecimalFromText(QString::fromUtf8(noNumber)), ConversionError) << noNumber;
 }
 
 TEST(AbsenceList, ListsVacationThenTheDisplayedAbsenceTypes)

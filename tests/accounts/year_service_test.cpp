@@ -1,6 +1,7 @@
 #include "accounts/year_service.h"
 #include "core/app_error.h"
 #include "store/sql_connection.h"
+#include "store/tdm.h"
 #include "tests/accounts/account_service_fixture.h"
 
 #include <QCoreApplication>
@@ -162,11 +163,12 @@ TEST_P(YearCreationFailureTest, LeavesNoRowOfTheYearInEitherDatabase)
 }
 
 // In the embedded kind the year record lies in the main file and the day rows
-// in the employee's file: when the employee file cannot commit after the
-// year record was committed, the year record is taken back.
+// in the employee's file. The record is committed first: when the employee
+// file cannot commit, the record stays without rows, which is harmless, for
+// the next creation finds the rows missing and completes the year.
 using EmbeddedYearCreationTest = AccountServiceTest;
 
-TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecordBack)
+TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileLeavesARecordTheNextCreationCompletes)
 {
     const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
     tdm.openEmployeeData(anna.userid);
@@ -182,7 +184,6 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
         ASSERT_TRUE(read.next());
 
         EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026)), AppError);
-        EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 0);
 
         read.finish();
         ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
@@ -192,6 +193,50 @@ TEST_P(EmbeddedYearCreationTest, AFailedCommitOfTheEmployeeFileTakesTheYearRecor
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 0);
     EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 0);
+    ASSERT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+
+    EXPECT_TRUE(CreateYear(tdm, YearCreationInputOf(anna, 2026)).written);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), 424);
+    EXPECT_EQ(countRows(anna, EmployeeTable::Settlements), 66);
+    EXPECT_EQ(countRows(anna, EmployeeTable::YearData), 1);
+    EXPECT_EQ(yearRecord(anna, 2026)->UAnspruch, QStringLiteral("30"));
+}
+
+// The audit entry follows the rows: on the servers inside their transaction
+// (another program sees neither before the commit), in the embedded kind
+// after the rows were committed. A failing entry takes the rows back where
+// they share the transaction.
+TEST_P(YearServiceTest, TheCreationsEntryIsWrittenWithTheRowsOrAfterThem)
+{
+    const AccountEmployee anna = addEmployee(QStringLiteral("anna"));
+    const bool oneTransaction = tdm.kind() != DatabaseKind::Access;
+    // Day rows of an employee as another program's connection sees them.
+    const auto rowsSeenByAnotherProgram = [&](const AccountEmployee &employee) {
+        SqlConnection other(QStringLiteral("another_program"));
+        other.open(tdm.settings(), tdm.kind() == DatabaseKind::Access ? tdm.employeeFile(employee.userid) : QString());
+        const BoundQuery count =
+            dataOf(employee).selectColumns(EmployeeTable::DayEntries, QStringLiteral("count(*)"), {}, {});
+        QSqlQuery query = other.exec(count.sql, count.values);
+        return FirstValue(query).toInt();
+    };
+
+    EXPECT_THROW(CreateYear(tdm, YearCreationInputOf(anna, 2026), {},
+                            [](const AuditLines &) {
+                                throw AppError(AppError::Kind::Database, QStringLiteral("Log nicht schreibbar"));
+                            }),
+                 AppError);
+    EXPECT_EQ(countRows(anna, EmployeeTable::DayEntries), oneTransaction ? 0 : 424);
+
+    const AccountEmployee ben = addEmployee(QStringLiteral("ben"));
+    int seen = -1;
+    AuditLines written;
+    ASSERT_TRUE(CreateYear(tdm, YearCreationInputOf(ben, 2026), {}, [&](const AuditLines &audit) {
+                    written = audit;
+                    seen = rowsSeenByAnotherProgram(ben);
+                }).written);
+    EXPECT_EQ(seen, oneTransaction ? 0 : 424);
+    EXPECT_EQ(written.lines.value(1), QStringLiteral("UserID: ben"));
+    EXPECT_EQ(rowsSeenByAnotherProgram(ben), 424);
 }
 
 TEST_P(YearServiceTest, RepairAppendsAMissingTuesdayWithItsOwnDate)

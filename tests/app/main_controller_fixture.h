@@ -27,6 +27,7 @@
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -162,6 +163,7 @@ protected:
         controller = std::make_unique<MainController>(
             *window, StartEnvironment{machine.get(), [] { return QString(); }, TestConfFolder()}, *user);
         controller->session().now = [] { return kNow; };
+        controller->session().wait = [](std::chrono::milliseconds) {}; // the pauses after failed logons
         controller->prepare();
         window->resize(1280, 800);
         window->show();

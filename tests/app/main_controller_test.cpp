@@ -554,8 +554,79 @@ INSTANTIATE_TEST_SUITE_P(SomeWays, RuleViolationLeaveTest,
                          [](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
 
 
+// ------------------------------------------------------------- damaged files
+
+class DamagedFileThroughControllerTest : public MainControllerTest
+{
+};
+
+// A damaged main file is named at the first show and the program ends; a
+// missing or damaged employee file is named at the logon and the program
+// goes on. Neither is taken for a lost server connection.
+TEST_P(DamagedFileThroughControllerTest, TheMessageNamesTheFileAndSaysWhatToDo)
+{
+    const int maria = addUser(QStringLiteral("maria"), 0);
+    ASSERT_GT(maria, 0);
+    const QString folder = scratch->folder() + QStringLiteral("db/");
+    const struct {
+        const char *name;
+        const char *file;
+        std::function<void(const QString &path)> damage;
+        bool mainFile;
+    } cases[] = {
+        {"MainFileEmpty", "verwaltung.mdb", [](const QString &path) { QFile::resize(path, 0); }, true},
+        {"MainFileTruncated", "verwaltung.mdb", [](const QString &path) { QFile::resize(path, 3000); }, true},
+        {"MainFileRandomBytes", "verwaltung.mdb",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(8192, '\x5a'));
+         },
+         true},
+        {"EmployeeFileMissing", "maria.mdb", [](const QString &path) { QFile::remove(path); }, false},
+        {"EmployeeFileRandomBytes", "maria.mdb",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(8192, '\x17'));
+         },
+         false},
+    };
+    setupTdm.close();
+    const QString keep = folder + QStringLiteral("keep/");
+    QDir().mkpath(keep);
+    for (const QString &name : {QStringLiteral("verwaltung.mdb"), QStringLiteral("maria.mdb")})
+        ASSERT_TRUE(QFile::copy(folder + name, keep + name));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : {QStringLiteral("verwaltung.mdb"), QStringLiteral("maria.mdb")}) {
+            QFile::remove(folder + name);
+            ASSERT_TRUE(QFile::copy(keep + name, folder + name));
+        }
+        const QString path = folder + QString::fromLatin1(c.file);
+        c.damage(path);
+        recorded.shown.clear();
+        closeWatcher.closeSeen = false;
+        start();
+        if (!c.mainFile)
+            logOnAs(QStringLiteral("maria"), kPassword);
+        ASSERT_FALSE(recorded.shown.isEmpty());
+        EXPECT_EQ(recorded.shown.back().title, QStringLiteral("Datenbankfehler!"));
+        EXPECT_TRUE(recorded.shown.back().text.contains(QStringLiteral("\"") + path + QStringLiteral("\"")))
+            << recorded.shown.back().text.toStdString();
+        EXPECT_TRUE(recorded.shown.back().text.contains(QStringLiteral("Datensicherung")));
+        EXPECT_FALSE(messagesSeen().contains(QStringLiteral("SQL-Server")));
+        EXPECT_EQ(closeWatcher.closeSeen, c.mainFile);
+        controller.reset();
+        window.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MainControllerTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
 INSTANTIATE_TEST_SUITE_P(Engines, IdleLogoffThroughControllerTest, ::testing::Values(TestEngine::Sqlite),
+                         TestEngineNamer());
+// Only the embedded kind keeps its data in files.
+INSTANTIATE_TEST_SUITE_P(Engines, DamagedFileThroughControllerTest, ::testing::Values(TestEngine::Sqlite),
                          TestEngineNamer());
 
 } // namespace

@@ -72,6 +72,10 @@ std::vector<DayCase> DayComputationCases()
          Typed{"08.00", "", "", "17.00"},
          [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "", "", "", "17.00", "08.30"}, "08.30"},
+        {"MorningToAfternoonWithAutopauseOfOneHour",
+         Typed{"08.00", "", "", "17.00"},
+         [](DayRow &, DayContext &c) { c.blockueber = true; c.autopause = true; c.rules.MinPause = "1"; },
+         Blocks{"08.00", "", "", "", "17.00", "08.00"}, "08.00"},
         {"MorningToEvening",
          Typed{"08.00", "", "", "", "", "18.00"}, [](DayRow &, DayContext &c) { c.blockueber = true; },
          Blocks{"08.00", "", "", "", "", "", "", "18.00", "10.00"}, "10.00"},
@@ -192,6 +196,13 @@ std::vector<DayCase> DayComputationCases()
          Typed{"08.00", "12.00", "12.20", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "12.00", "", "12.20", "16.00", ""}, "",
          {"Das Minimum von 00.30 Stunden für die Pause wurde nicht eingehalten!"}},
+        {"MiddayMinimumOfOneIsOneHour",
+         Typed{"08.00", "12.00", "12.30", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "1"; },
+         Blocks{"08.00", "12.00", "", "12.30", "16.00", ""}, "",
+         {"Das Minimum von 1 Stunden für die Pause wurde nicht eingehalten!"}},
+        {"MiddayGapOfExactlyAMinimumOfOne",
+         Typed{"08.00", "12.00", "13.00", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "1"; },
+         Blocks{"08.00", "12.00", "04.00", "13.00", "16.00", "03.00"}, "07.00"},
         {"MiddayGapOfExactlyTheMinimum",
          Typed{"08.00", "12.00", "12.30", "16.00"}, [](DayRow &, DayContext &c) { c.rules.MinPause = "00.30"; },
          Blocks{"08.00", "12.00", "04.00", "12.30", "16.00", "03.30"}, "07.30"},
@@ -321,19 +332,37 @@ struct UnparsableCase {
     const char *name;
     Typed typed;
     const char *message;
+    std::function<void(DayContext &)> setup = nullptr;
+    std::vector<const char *> shownBefore = {}; // `ShowEntryError` texts shown before the error
 };
 
 class UnparsableTimeTest : public ::testing::TestWithParam<UnparsableCase> {};
 
-TEST_P(UnparsableTimeTest, AbortsWithTheConversionError)
+TEST_P(UnparsableTimeTest, AbortsWithTheConversionErrorAfterTheMessagesShownBefore)
 {
     const DayRow row = TypedRow(GetParam().typed);
+    DayContext context = StandardContext();
+    if (GetParam().setup)
+        GetParam().setup(context);
     try {
-        EingabenDSUpdateData(row, StandardContext());
+        EingabenDSUpdateData(row, context);
         FAIL() << "no ConversionError";
-    } catch (const ConversionError &error) {
+    } catch (const DayConversionError &error) {
         EXPECT_EQ(error.message().toStdString(), std::string(GetParam().message));
+        QStringList shown;
+        for (const DayMessage &message : error.shownBefore())
+            shown << message.text;
+        EXPECT_EQ(Strings(shown), Strings(GetParam().shownBefore));
     }
+}
+
+SurchargeItem MondaySurcharge(const char *percentage)
+{
+    SurchargeItem item;
+    item.days = QStringLiteral("\"Mo\"");
+    item.wholeDay = true;
+    item.percentage = QString::fromUtf8(percentage);
+    return item;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,7 +372,26 @@ INSTANTIATE_TEST_SUITE_P(
                       UnparsableCase{"Letters", Typed{"08.00", "12.00", "ab"}, "''ab.00'' ist keine gültige Zeitangabe"},
                       UnparsableCase{"UnknownAbsenceCode", Typed{"Q"}, "''0Q.00'' ist keine gültige Zeitangabe"},
                       UnparsableCase{"EveningEndTwentyFour", Typed{"", "", "", "", "20.00", "24.00"},
-                                     "''24.00'' ist keine gültige Zeitangabe"}),
+                                     "''24.00'' ist keine gültige Zeitangabe"},
+                      UnparsableCase{"PercentageAfterTheWindowMessage", Typed{"06.00", "12.00"},
+                                     "''12,5'' ist kein gültiger Integerwert",
+                                     [](DayContext &c) {
+                                         c.rules.BeginnGrenzzeit = "07.00";
+                                         c.rules.Grenzzeitaction = 1;
+                                         c.surcharges = {MondaySurcharge("12,5")};
+                                     },
+                                     {"Die eingegbene Zeit liegt ausserhalb des freigeschalteten Zeitraums."}},
+                      UnparsableCase{"PercentageAfterTheBreakAndMaximumMessages", Typed{"06.00", "18.00"},
+                                     "''zehn'' ist kein gültiger Integerwert",
+                                     [](DayContext &c) {
+                                         StatutoryBreaks(c.rules);
+                                         c.rules.MaxTagesstunden = "10.00";
+                                         c.rules.MaxAction = 3;
+                                         c.surcharges = {MondaySurcharge("zehn")};
+                                     },
+                                     {"Die Gesamtsumme der Pausen unterschreitet das Minimun der einzuhaltenden "
+                                      "Pausenregelung",
+                                      "Zeit reicht über das Maximum von 10.00 Stunden heraus!"}}),
     [](const ::testing::TestParamInfo<UnparsableCase> &info) { return std::string(info.param.name); });
 
 TEST(EntryDateLabel, NamesTheWeekdayAndTheDate)

@@ -82,6 +82,24 @@ std::vector<DayCase> DayTotalCases()
         {"BothThresholdsZeroNeverApply",
          Typed{"08.00", "15.00"}, nullptr,
          Blocks{"08.00", "15.00", "07.00"}, "07.00"},
+        {"AutopauseCountsAsBreak",
+         Typed{"08.00", "", "", "17.00"},
+         [](DayRow &, DayContext &c) {
+             StatutoryBreaks(c.rules); c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30";
+         },
+         Blocks{"08.00", "", "", "", "17.00", "08.30"}, "08.30"},
+        {"AutopauseShorterThanTheStatutoryBreak",
+         Typed{"08.00", "", "", "17.00"},
+         [](DayRow &, DayContext &c) {
+             StatutoryBreaks(c.rules); c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.15";
+         },
+         Blocks{"08.00", "", "", "", "17.00", "08.45"}, "08.30", {kBreakMessage}},
+        {"AutopauseTwiceFromMorningToEveningCountsTwice",
+         Typed{"07.00", "", "", "", "", "18.00"},
+         [](DayRow &, DayContext &c) {
+             StatutoryBreaks(c.rules); c.blockueber = true; c.autopause = true; c.rules.MinPause = "00.30";
+         },
+         Blocks{"07.00", "", "", "", "", "", "", "18.00", "10.00"}, "10.00"},
         {"OnlyTheFirstThresholdSetNeverApplies",
          Typed{"08.00", "15.00"},
          [](DayRow &, DayContext &c) { c.rules.firstminsumme = TimeOfDay(6, 0); c.rules.firstminpause = Minutes(30); },
@@ -109,6 +127,9 @@ std::vector<DayCase> DayTotalCases()
          Blocks{"07.00", "18.00", "11.00"}, "11.00"},
         {"HolidayIsNeverComparedWithTheMaximum",
          Typed{"F", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "06.00", 2); },
+         Blocks{"F", "", "08.00", "13.00", "17.00", "04.00"}, "12.00"},
+        {"HolidayNeverReadsAnUnusableMaximum",
+         Typed{"F", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "1x.00", 3); },
          Blocks{"F", "", "08.00", "13.00", "17.00", "04.00"}, "12.00"},
         {"MorningHalfDayCreditCountsTowardsTheMaximum",
          Typed{"U½", "", "13.00", "17.00"}, [](DayRow &, DayContext &c) { MaximumDayHours(c, "06.00", 1); },
@@ -256,35 +277,70 @@ TEST(DayTotal, PercentageThatIsNoWholeNumberAbortsTheSave)
     }
 }
 
+// A working copy from its texts: a start or end that is no time of day (an
+// absence code) and an empty text have no value.
+WorkingBlock Copy(const char *start, const char *end, const char *sum)
+{
+    const auto time = [](const char *text) -> std::optional<day_time::Ms> {
+        const auto seconds = TimeOfDaySeconds(QString::fromUtf8(text));
+        return seconds ? std::optional<day_time::Ms>(*seconds * 1000LL) : std::nullopt;
+    };
+    const QString sumText = QString::fromUtf8(sum);
+    return {time(start), time(end),
+            sumText.isEmpty() ? std::nullopt : std::optional<day_time::Ms>(day_time::Duration(sumText))};
+}
+
+// start|end|sum of each block as time texts.
+std::vector<std::string> Describe(const WorkingCopies &copies)
+{
+    const auto text = [](const std::optional<day_time::Ms> &value) {
+        return value ? day_time::DurationText(*value).toStdString() : std::string();
+    };
+    std::vector<std::string> lines;
+    for (const WorkingBlock &block : copies)
+        lines.push_back(text(block.start) + "|" + text(block.end) + "|" + text(block.sum));
+    return lines;
+}
+
 TEST(DayTotal, BlockSumColumnsKeepTheirValuesWhileTheCopiesChange)
 {
     DayTotalInput input;
-    input.copies[MorningBlock] = {"07.00", "17.00", "10.00"};
-    input.sumColumns = {"10.00", "", ""};
-    input.weekdayKey = "So";
+    input.copies[MorningBlock] = Copy("07.00", "17.00", "10.00");
+    input.sumColumnSet = {true, false, false};
+    input.weekdayKey = u"So";
     WorkingTimeRules rules;
     StatutoryBreaks(rules);
     DayMessageLog log;
-    const DayTotalResult result = ComputeDayTotal(input, rules, {WholeDay("\"So\"", "10")}, log);
+    QString tges;
+    const DayTotalResult result = ComputeDayTotal(input, {}, rules, {WholeDay("\"So\"", "10")}, log, tges);
     // Shortfall 00.45 off the end, then 10 % of the rest.
-    EXPECT_EQ(result.copies[MorningBlock].end, QStringLiteral("16.15"));
-    EXPECT_EQ(result.copies[MorningBlock].sum, QStringLiteral("10.10"));
+    EXPECT_EQ(Describe(result.copies)[MorningBlock], "07.00|16.15|10.10");
     EXPECT_NEAR(result.extras.morning, 55.5 / 1440, 1e-9);
-    EXPECT_EQ(result.tges, QStringLiteral("10.10"));
+    EXPECT_EQ(tges, QStringLiteral("10.10"));
     ASSERT_EQ(log.messages().size(), 1);
     EXPECT_EQ(log.messages().front().text, QString::fromUtf8(kBreakMessage));
 }
 
 // --- Deduction procedure ----------------------------------------------------------------------
 
+using BlockTexts = std::array<const char *, 3>; // start, end, sum
+
 struct DeductionCase {
     const char *name;
-    WorkingCopies before;
+    std::array<BlockTexts, 3> before;
     AbsenceFlags flags;
     int minutes;
-    WorkingCopies after;
+    std::array<BlockTexts, 3> after;
     int leftMinutes;
 };
+
+WorkingCopies Copies(const std::array<BlockTexts, 3> &texts)
+{
+    WorkingCopies copies;
+    for (std::size_t block = 0; block < 3; ++block)
+        copies[block] = Copy(texts[block][0], texts[block][1], texts[block][2]);
+    return copies;
+}
 
 void PrintTo(const DeductionCase &c, std::ostream *out)
 {
@@ -293,21 +349,13 @@ void PrintTo(const DeductionCase &c, std::ostream *out)
 
 class DeductionTest : public ::testing::TestWithParam<DeductionCase> {};
 
-std::vector<std::string> Describe(const WorkingCopies &copies)
-{
-    std::vector<std::string> lines;
-    for (const WorkingBlock &block : copies)
-        lines.push_back((block.start + "|" + block.end + "|" + block.sum).toStdString());
-    return lines;
-}
-
 TEST_P(DeductionTest, TakesTheAmountOffTheLastWorkedBlock)
 {
     const DeductionCase &c = GetParam();
-    WorkingCopies copies = c.before;
-    const double left = DeductFromLastBlocks(copies, c.flags, Minutes(c.minutes));
-    EXPECT_EQ(Describe(copies), Describe(c.after));
-    EXPECT_EQ(day_time::FromDateTime(left), day_time::FromDateTime(Minutes(c.leftMinutes)));
+    WorkingCopies copies = Copies(c.before);
+    const day_time::Ms left = DeductFromLastBlocks(copies, c.flags, c.minutes * day_time::kMsPerMinute);
+    EXPECT_EQ(Describe(copies), Describe(Copies(c.after)));
+    EXPECT_EQ(left, c.leftMinutes * day_time::kMsPerMinute);
 }
 
 AbsenceFlags MorningAbsence()
@@ -552,6 +600,10 @@ TEST(WorkingTimeRules, UnusableValuesAreNamedByTheirDialogLabels)
     rules.MinPause = "";          // empty: no midday minimum, fine
     rules.MaxTagesstunden = "zehn";
     EXPECT_EQ(UnusableRuleValues(rules), QStringList({"Ende Grenzzeit", "Max. Tagesstunden"}));
+    rules.MinPause = "1";         // one hour
+    EXPECT_EQ(UnusableRuleValues(rules), QStringList({"Ende Grenzzeit", "Max. Tagesstunden"}));
+    rules.MinPause = "00.30.00";  // with ".00" appended no time
+    EXPECT_EQ(UnusableRuleValues(rules), QStringList({"Ende Grenzzeit", "Mindestlänge Pause Mittags", "Max. Tagesstunden"}));
 }
 
 } // namespace

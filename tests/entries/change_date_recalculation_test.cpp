@@ -142,7 +142,7 @@ protected:
     {
         Session hand = session;
         hand.shown = *ReadEmployeeContextById(tdm.verwcon(), id);
-        SaveDayRow(hand, dayRow(date), 0);
+        SaveDayRow(hand, dayRow(date), dayRow(date), 0);
         return dayRow(date);
     }
 

@@ -1,5 +1,6 @@
 #include "entries/day_entry_service.h"
 
+#include "session/audit_log_text.h"
 #include "session/session.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
@@ -8,6 +9,7 @@
 #include "tests/support/test_schema.h"
 #include "tests/support/test_session.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,12 @@ protected:
         return FirstValue(query);
     }
 
+    // Saves what was typed into the row as it is stored now.
+    DayRowSaveResult save(const DayRow &typedRow, const AfterDayRowPost &hook = {})
+    {
+        return SaveDayRow(session, LoadDayRow(session, typedRow.lfdnr), typedRow, 0, hook);
+    }
+
     QStringList logChanges()
     {
         QStringList changes;
@@ -121,7 +129,7 @@ TEST_P(DayEntryServiceTest, ComputesAuditsWritesAndThenRunsTheHook)
                                           {QStringLiteral("tges"), QStringLiteral("08.00")}});
     QString tgesSeenByHook;
     QStringList logSeenByHook;
-    const DayRowSaveResult result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("16,5")), 0,
+    const DayRowSaveResult result = save(typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("16,5")),
                                                [&] {
                                                    tgesSeenByHook = stored(lfdnr, QStringLiteral("tges")).toString();
                                                    logSeenByHook = logChanges();
@@ -147,10 +155,11 @@ TEST_P(DayEntryServiceTest, AnotherUsersFirstEntryIsAuditedWithTheAffectedEmploy
     session.user.id = 2;
     session.user.nachname = QStringLiteral("Berger");
     session.user.vorname = QStringLiteral("Tom");
+    session.user.Rechte = 1; // a group manager, who may act on the account
     const int lfdnr = insertRow(kMonday);
     DayRow row = typed(lfdnr, kMonday, QStringLiteral("u"), QString());
     row.Notiz = QStringLiteral("Urlaub laut Antrag"); // the memo is not compared
-    SaveDayRow(session, row, 0);
+    save(row);
 
     const QList<LogRow> log = ReadLogRows(tdm);
     ASSERT_EQ(log.size(), 1);
@@ -170,8 +179,8 @@ TEST_P(DayEntryServiceTest, OwnFirstEntryAndAnUnchangedRowWriteNoAuditEntry)
     const int lfdnr = insertRow(kMonday);
     bool hookRan = false;
     const DayRowSaveResult first =
-        SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0, [&] { hookRan = true; });
-    const DayRowSaveResult again = SaveDayRow(session, first.written, 0);
+        save(typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), [&] { hookRan = true; });
+    const DayRowSaveResult again = save(first.written);
 
     EXPECT_FALSE(first.audited);
     EXPECT_FALSE(again.audited);
@@ -184,8 +193,7 @@ TEST_P(DayEntryServiceTest, UnparsableTimeWritesNothing)
 {
     const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")}});
     bool hookRan = false;
-    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("25"), QStringLiteral("12")), 0,
-                            [&] { hookRan = true; }),
+    EXPECT_THROW(save(typed(lfdnr, kMonday, QStringLiteral("25"), QStringLiteral("12")), [&] { hookRan = true; }),
                  ConversionError);
     EXPECT_FALSE(hookRan);
     EXPECT_EQ(logChanges(), QStringList());
@@ -199,7 +207,7 @@ TEST_P(DayEntryServiceTest, RuleViolationIsReturnedAndTheRowStillWritten)
     DayRow row = typed(lfdnr, kMonday, QStringLiteral("08.00"), QStringLiteral("12.00"));
     row.nvon = QStringLiteral("11.00");
     row.nbis = QStringLiteral("15.00");
-    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+    const DayRowSaveResult result = save(row);
 
     EXPECT_EQ(result.entryErrors(),
               QStringList{QStringLiteral("Sie können keine Zeiten innerhalb Ihrer Vormittagszeit eingeben!")});
@@ -208,7 +216,7 @@ TEST_P(DayEntryServiceTest, RuleViolationIsReturnedAndTheRowStillWritten)
     EXPECT_TRUE(stored(lfdnr, QStringLiteral("tges")).toString().isEmpty());
 }
 
-TEST_P(DayEntryServiceTest, RefusedWriteKeepsTheAuditEntryAndSkipsTheHook)
+TEST_P(DayEntryServiceTest, RefusedWriteLeavesNoAuditEntryAndSkipsTheHook)
 {
     const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("09.00")}});
     const QString refuse = GetParam() == TestEngine::Sqlite
@@ -220,12 +228,26 @@ TEST_P(DayEntryServiceTest, RefusedWriteKeepsTheAuditEntryAndSkipsTheHook)
     ASSERT_TRUE(dayConnection().tryStatement({refuse}, error)) << error.toStdString();
 
     bool hookRan = false;
-    EXPECT_THROW(SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QString()), 0, [&] { hookRan = true; }),
+    EXPECT_THROW(save(typed(lfdnr, kMonday, QStringLiteral("8"), QString()), [&] { hookRan = true; }),
                  AppError);
     EXPECT_FALSE(hookRan);
-    EXPECT_EQ(logChanges(), QStringList{QStringLiteral("Zeiterfassung am 02.03.2026 wurde durchgeführt.\r\n"
-                                                       "vvon: 09.00 -> 08.00\r\n")});
+    // The entry would record a change that never happened.
+    EXPECT_EQ(logChanges(), QStringList());
     EXPECT_EQ(stored(lfdnr, QStringLiteral("vvon")).toString(), QStringLiteral("09.00"));
+}
+
+TEST_P(DayEntryServiceTest, ARowThatIsNotStoredIsNoSilentSave)
+{
+    const int lfdnr = insertRow(kMonday) + 1000; // no such row
+    const DayRow row = typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12"));
+    bool hookRan = false;
+    try {
+        SaveDayRow(session, row, row, 0, [&] { hookRan = true; });
+        FAIL() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Der Tageseintrag Nr. %1 wurde nicht gefunden.").arg(lfdnr));
+    }
+    EXPECT_FALSE(hookRan);
 }
 
 TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHook)
@@ -239,8 +261,7 @@ TEST_P(DayEntryServiceTest, SuspendFlagWritesTheRowAsGivenWithoutComputationOrHo
             SuspendFlag inner;
         }
         EXPECT_TRUE(DayComputationSuspended());
-        result = SaveDayRow(session, typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), 0,
-                            [&] { hookRan = true; });
+        result = save(typed(lfdnr, kMonday, QStringLiteral("8"), QStringLiteral("12")), [&] { hookRan = true; });
     }
     EXPECT_FALSE(DayComputationSuspended());
     EXPECT_FALSE(result.computed);
@@ -273,7 +294,7 @@ TEST_P(DayEntryServiceTest, BookedBreaksOfTheDayReachTheSurcharges)
     row.avon = QStringLiteral("18.00");
     row.abis = QStringLiteral("22.00");
     row.PDauer = Clock(0, 30);
-    const DayRowSaveResult result = SaveDayRow(session, row, 0);
+    const DayRowSaveResult result = save(row);
 
     // Four hours, one hour evening extra, less the booked 00.30 and the
     // break's own extra of 00.15.
@@ -310,6 +331,120 @@ TEST_P(DayEntryServiceTest, LoadsThePeriodsRowsInRowOrder)
 
     session.shown.rules.Veranstaltungszeile = false;
     EXPECT_EQ(lfdnrs(LoadDayRowsOfWeek(session, 2026, 10)), expectedWeek);
+}
+
+// Another program saves the row between the read of the grid and this save:
+// the save is refused, nothing is overwritten and no entry is written.
+TEST_P(DayEntryServiceTest, ASaveOverARowChangedSinceItWasReadIsRefused)
+{
+    const struct {
+        const char *name;
+        QVariantMap change; // what the other program wrote
+    } overtaken[] = {
+        {"TimesOfTheDay", {{QStringLiteral("vvon"), QStringLiteral("07.00")}, {QStringLiteral("vbis"), QStringLiteral("11.00")}}},
+        {"DayNote", {{QStringLiteral("Notiz"), QStringLiteral("vom Kollegen")}}},
+        {"BreakTotal", {{QStringLiteral("PDauer"), QDateTime(DateTimeEpoch(), QTime(0, 45))}}},
+    };
+    for (const auto &c : overtaken) {
+        SCOPED_TRACE(c.name);
+        const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")},
+                                              {QStringLiteral("vbis"), QStringLiteral("12.00")}});
+        const DayRow shown = LoadDayRow(session, lfdnr);
+        const int entriesBefore = int(logChanges().size());
+        QVariantMap values = c.change;
+        const QString assignments = QStringList(values.keys()).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
+                                                                                 QStringLiteral("\\1=:\\1")).join(QStringLiteral(", "));
+        values.insert(QStringLiteral("lfdnr"), lfdnr);
+        const BoundQuery other = data().update(EmployeeTable::DayEntries, assignments, QStringLiteral("lfdnr=:lfdnr"), values);
+        dayConnection().exec(other.sql, other.values);
+        const DayRow afterOther = LoadDayRow(session, lfdnr);
+
+        bool hookRan = false;
+        try {
+            SaveDayRow(session, shown, typed(lfdnr, kMonday, QStringLiteral("9"), QStringLiteral("13")), 0,
+                       [&] { hookRan = true; });
+            ADD_FAILURE() << "saved over the other program's change";
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.kind(), AppError::Kind::Conflict);
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Der Tageseintrag vom 02.03.2026 wurde inzwischen "
+                                                                  "von einem anderen Benutzer geändert.")));
+            EXPECT_TRUE(error.message().endsWith(QStringLiteral("Ihre Eingabe: Vormittag 09.00 - 13.00")));
+        }
+        EXPECT_FALSE(hookRan);
+        EXPECT_EQ(LoadDayRow(session, lfdnr), afterOther);
+        EXPECT_EQ(int(logChanges().size()), entriesBefore);
+    }
+}
+
+// The service checks who saves which row, whatever the window allowed.
+TEST_P(DayEntryServiceTest, RefusesRowsTheSessionMayNotChange)
+{
+    const int lfdnr = insertRow(kMonday, {{QStringLiteral("vvon"), QStringLiteral("08.00")}});
+    const QDate weeksLater = kMonday.addDays(7 * 5);
+    const struct {
+        const char *name;
+        int userId;
+        int rights;
+        int weeksBack; // the employees' edit window in weeks, 0 for none
+        QDate today;
+        bool saved;
+    } sessions[] = {
+        {"AnotherEmployeesRow", 2, 0, 0, kMonday, false},
+        {"OwnRowOutsideTheEditWindow", 1, 0, 2, weeksLater, false},
+        {"OwnRowInsideTheEditWindow", 1, 0, 6, weeksLater, true},
+        {"GroupManagerOnAnotherAccount", 2, 1, 0, kMonday, true},
+        {"AdministratorBeyondEveryWindow", 2, 2, 2, weeksLater, true},
+        {"NobodyLoggedOn", 0, 2, 0, kMonday, false},
+    };
+    for (const auto &c : sessions) {
+        SCOPED_TRACE(c.name);
+        session.user.id = c.userId;
+        session.user.Rechte = c.rights;
+        EditLimits limits;
+        limits.weeksForEmployees = limits.weeksForOthers = c.weeksBack;
+        session.permissions = Permissions::ForSession({c.rights, false}, std::nullopt, limits);
+        const QDate today = c.today;
+        session.now = [today] { return QDateTime(today, QTime(9, 0)); };
+        const DayRow shown = LoadDayRow(session, lfdnr);
+        DayRow typedRow = shown;
+        typedRow.vbis = typedRow.vbis == QStringLiteral("12.00") ? QStringLiteral("13") : QStringLiteral("12");
+        if (c.saved) {
+            EXPECT_NO_THROW(SaveDayRow(session, shown, typedRow, 0));
+            EXPECT_NE(LoadDayRow(session, lfdnr).vbis, shown.vbis);
+            continue;
+        }
+        try {
+            SaveDayRow(session, shown, typedRow, 0);
+            ADD_FAILURE() << "saved";
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.kind(), AppError::Kind::AccessDenied);
+        }
+        EXPECT_EQ(LoadDayRow(session, lfdnr), shown);
+    }
+}
+
+// A note longer than the log's memo column holds twice (about 32 KB on
+// MariaDB) is saved whole; its audit entry is shortened with a marker.
+TEST_P(DayEntryServiceTest, ALongNoteIsSavedWholeAndItsEntryShortened)
+{
+    const int lfdnr = insertRow(kMonday, {{QStringLiteral("Notiz"), QString(30000, QLatin1Char('a'))}});
+    const DayRow shown = LoadDayRow(session, lfdnr);
+    const QString note = QString(40000, QLatin1Char('b')) + QStringLiteral("Ende");
+    SaveDayNote(session, shown, shown, note, 0);
+
+    EXPECT_EQ(LoadDayRow(session, lfdnr).Notiz, note);
+    const QStringList entries = logChanges();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral("Tagesnotiz vom 02.03.2026 wurde bearbeitet:\r\nAlt:\r\naaa")));
+    if (GetParam() == TestEngine::MariaDb) {
+        EXPECT_LE(entries[0].toUtf8().size(), 65535);
+        // The longest line, the new note, is cut; the old one fits whole.
+        EXPECT_EQ(entries[0].count(kShortenedLineMarker), 1);
+        EXPECT_TRUE(entries[0].contains(QStringLiteral("Alt:\r\n") + QString(30000, QLatin1Char('a')) +
+                                        QStringLiteral("\r\nNeu:\r\nbbb")));
+    } else {
+        EXPECT_TRUE(entries[0].contains(note));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DayEntryServiceTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

@@ -68,4 +68,35 @@ TEST(AuditValueTextTest, RendersEachTypeAsTheLinesShowIt)
         EXPECT_EQ(AuditValueText(c.value), c.text) << c.value.typeName();
 }
 
+TEST(FittedAuditChangesTextTest, CutsTheLongestLinesToOneLengthWithAMarker)
+{
+    const QString marker = kShortenedLineMarker;
+    const struct {
+        const char *name;
+        QStringList lines;
+        qsizetype maxBytes;
+        QString text;
+    } cases[] = {
+        {"NoLimit", {QStringLiteral("Alt:"), QString(50, QLatin1Char('a'))}, 0,
+         QStringLiteral("Alt:\r\n") + QString(50, QLatin1Char('a')) + QStringLiteral("\r\n")},
+        {"FitsExactly", {QStringLiteral("abc")}, 5, QStringLiteral("abc\r\n")},
+        {"OneLongLine", {QStringLiteral("Neu:"), QString(100, QLatin1Char('b'))}, 40,
+         QStringLiteral("Neu:\r\n") + QString(32 - marker.toUtf8().size(), QLatin1Char('b')) + marker +
+             QStringLiteral("\r\n")},
+        {"TwoLongLinesShareTheRoom", {QString(60, QLatin1Char('a')), QString(90, QLatin1Char('b'))}, 60,
+         QString(28 - marker.toUtf8().size(), QLatin1Char('a')) + marker + QStringLiteral("\r\n") +
+             QString(28 - marker.toUtf8().size(), QLatin1Char('b')) + marker + QStringLiteral("\r\n")},
+        // Two bytes each: the cut never splits one.
+        {"UmlautsStayWhole", {QString(40, QChar(0x00FC))}, 40,
+         QString((38 - marker.toUtf8().size()) / 2, QChar(0x00FC)) + marker + QStringLiteral("\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fitted = FittedAuditChangesText(c.lines, c.maxBytes);
+        EXPECT_EQ(fitted, c.text);
+        if (c.maxBytes > 0)
+            EXPECT_LE(fitted.toUtf8().size(), c.maxBytes);
+    }
+}
+
 } // namespace

@@ -112,7 +112,8 @@ protected:
     }
 
     // Logon, the week of today (its year created on the way), a saved day
-    // row and the closed week, as the main window runs them.
+    // row, its breaks as the break dialog reads them and the closed week, as
+    // the main window runs them.
     void workAsTheEmployee()
     {
         session.tdm = &tdm;
@@ -133,7 +134,8 @@ protected:
         DayRow typed = shown.dayRows.front();
         typed.vvon = QStringLiteral("8");
         typed.vbis = QStringLiteral("16");
-        SaveDayRow(session, typed, 0);
+        SaveDayRow(session, shown.dayRows.front(), typed, 0);
+        LoadDayBreaks(session, typed.date());
 
         const EntryView saved = RefreshEntryView(tdm, request);
         const PeriodClosingResult closed = CloseShownPeriod(

@@ -88,6 +88,13 @@ TEST(LogonAttemptLimitsTest, LockFollowsTheStoredCountOrTheThirdPress)
             << c.maxlogon << "/" << c.failedLogons << "/" << c.presses;
 }
 
+TEST(FailedLogonPauseTest, DoublesUpToHalfAMinute)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 30}, {7, 30}, {40, 30}};
+    for (const auto &[failed, seconds] : cases)
+        EXPECT_EQ(FailedLogonPause(failed).count(), seconds) << failed;
+}
+
 TEST(LocateEntryDayTest, FirstRowWithTheDateOrTheFirstRow)
 {
     const QList<QDate> week{QDate(2026, 3, 16), QDate(2026, 3, 17), QDate(2026, 3, 18), QDate(),
@@ -113,6 +120,9 @@ protected:
         session.settings.authentication = 2;
         session.settings.maxlogon = 0;
         setClock(QDateTime(QDate(2026, 3, 16), QTime(9, 30)));
+        session.wait = [this](std::chrono::milliseconds pause) {
+            pauses << int(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
+        };
     }
 
     void setClock(const QDateTime &now)
@@ -183,6 +193,7 @@ protected:
     TDM tdm;
     Session session;
     RecordingMessages recorded;
+    QList<int> pauses; // seconds the session waited
 };
 
 const QString kWrong = QStringLiteral("falsch");
@@ -199,7 +210,8 @@ TEST_P(LogonServiceTest, WithoutLimitTheThirdWrongPasswordLocksAndEnds)
                                              kTooManyAttemptsMessage}));
     EXPECT_EQ(recorded.shown.last().title, kUserLockedTitle);
     EXPECT_FALSE(userValue(id, QStringLiteral("locked")).isNull());
-    EXPECT_EQ(userValue(id, QStringLiteral("logoncount")).toInt(), 0) << "no stored count without a limit";
+    // Without a limit the count locks nobody; it slows the next check down.
+    EXPECT_EQ(userValue(id, QStringLiteral("logoncount")).toInt(), 3);
     const QList<LogRow> rows = ReadLogRows(tdm);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].LogType, 0);
@@ -240,6 +252,43 @@ TEST_P(LogonServiceTest, StoredFailuresFromEarlierSessionsCountTowardsTheLimit)
     EXPECT_EQ(userValue(id, QStringLiteral("logoncount")).toInt(), 5);
     EXPECT_FALSE(userValue(id, QStringLiteral("locked")).isNull());
     EXPECT_EQ(recorded.texts().last(), kTooManyAttemptsMessage);
+}
+
+// Guessing is slow where no lock stops it: without a limit (each program
+// run allows three presses) and for the administrator, who is never locked.
+// The failures count across runs; the right password resets them.
+TEST_P(LogonServiceTest, EveryFailedLogonMakesTheNextCheckWaitLonger)
+{
+    const struct {
+        const char *name;
+        int maxlogon;
+        QString userid;
+        QString password;
+    } guessed[] = {
+        {"NoLimit", 0, QStringLiteral("mmueller"), kPassword},
+        {"AdministratorUnderALimit", 3, QStringLiteral("admin"), kAdminPassword},
+    };
+    addUser(QStringLiteral("mmueller"));
+    for (const auto &c : guessed) {
+        SCOPED_TRACE(c.name);
+        session.settings.maxlogon = c.maxlogon;
+        pauses.clear();
+        for (int run = 0; run < 3; ++run) { // three program runs of two guesses each
+            LogonService logon(session, UnreachableDirectory());
+            logon.logOn(c.userid, kWrong);
+            logon.logOn(c.userid, kWrong);
+            main().exec(QStringLiteral("Update Benutzer set locked=NULL where userid=?"), {c.userid});
+        }
+        EXPECT_EQ(pauses, (QList<int>{1, 2, 4, 8, 16}));
+
+        pauses.clear();
+        LogonService logon(session, UnreachableDirectory());
+        EXPECT_EQ(logon.logOn(c.userid, c.password).next, Next::LoggedOn);
+        logon.logOff();
+        EXPECT_EQ(logon.logOn(c.userid, kWrong).next, Next::FocusUserId);
+        logon.logOn(c.userid, kWrong);
+        EXPECT_EQ(pauses, (QList<int>{30, 1}));
+    }
 }
 
 TEST_P(LogonServiceTest, TheFirstUserIsNeverLockedButTheProgramStillEnds)
@@ -620,16 +669,17 @@ TEST_P(LogonServiceTest, LoadEmployeeViewReadsRecordRulesSurchargesAndPlans)
 
 TEST_P(LogonServiceTest, LoadEmployeeViewWithoutDefinitionListOrPlansGivesDefaults)
 {
-    addUser(QStringLiteral("leer"), {{QStringLiteral("arbeitszeitl"), 999}, {QStringLiteral("aufschlagl"), 999}});
+    // ("leer" would name the template file every new employee is copied from.)
+    addUser(QStringLiteral("ohneliste"), {{QStringLiteral("arbeitszeitl"), 999}, {QStringLiteral("aufschlagl"), 999}});
     session.shown.surcharges = {SurchargeItem{}};
 
-    LoadEmployeeView(session, QStringLiteral("leer"));
+    LoadEmployeeView(session, QStringLiteral("ohneliste"));
 
     EXPECT_EQ(session.shown.rules, WorkingTimeRules{});
     EXPECT_TRUE(session.shown.surcharges.isEmpty());
     EXPECT_TRUE(session.shown.weeklyPlans.isEmpty());
     EXPECT_THROW(LoadEmployeeView(session, QStringLiteral("niemand")), AppError);
-    EXPECT_EQ(session.shown.userid, QStringLiteral("leer")) << "a failed load keeps the shown employee";
+    EXPECT_EQ(session.shown.userid, QStringLiteral("ohneliste")) << "a failed load keeps the shown employee";
 }
 
 TEST_P(LogonServiceTest, LogOffEndsTheSessionAndStartsTheCountAgain)

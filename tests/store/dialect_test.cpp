@@ -243,10 +243,15 @@ TEST(LogonNames, ThatWouldLeaveTheDatabaseFolderAreRefused)
 {
     for (const QString &bad : {QString(), QStringLiteral(" "), QStringLiteral("."), QStringLiteral(".."),
                                QStringLiteral("../../etc/passwd"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
-                               QStringLiteral("x..y"), QStringLiteral("tab\there"), QStringLiteral("nl\nx")}) {
+                               QStringLiteral("x..y"), QStringLiteral("tab\there"), QStringLiteral("nl\nx"),
+                               // the program's own files: the template every employee's file is copied from
+                               // and the main file
+                               QStringLiteral("leer"), QStringLiteral("LEER"), QStringLiteral("Verwaltung"),
+                               QStringLiteral("verwaltung")}) {
         EXPECT_FALSE(LogonNameFileProblem(bad).isEmpty()) << bad.toStdString();
     }
-    for (const QString &good : {QStringLiteral("mmueller"), QStringLiteral("Jörg.Weiß"), QStringLiteral("a-b_c 1")})
+    for (const QString &good : {QStringLiteral("mmueller"), QStringLiteral("Jörg.Weiß"), QStringLiteral("a-b_c 1"),
+                                QStringLiteral("leerer"), QStringLiteral("verwaltung2")})
         EXPECT_TRUE(LogonNameFileProblem(good).isEmpty()) << good.toStdString();
     EXPECT_TRUE(LogonNameFileProblem(QStringLiteral("../x")).startsWith(QStringLiteral("Der Anmeldename \"../x\"")));
 }

@@ -182,6 +182,45 @@ TEST_P(EngineTest, TransactionGuardRollsBackUnlessCommitted)
     EXPECT_FALSE(names.next());
 }
 
+// Many rows per insert statement (more values than one statement takes, so
+// more than one statement) arrive whole and in order; statements kept for
+// the next run give each run its own values; an update that changes nothing
+// still reports the row it found.
+TEST_P(EngineTest, KeptStatementsAndManyRowInsertsWriteWhatSingleStatementsWrite)
+{
+    createTable(QStringLiteral("Pausen"), kBreakFields, QStringLiteral("ID"));
+    const EmployeeData seven(DatabaseKind::MySql, 7); // the shared-table rule on every engine
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.append({{QStringLiteral("Bemerkung"), i % 3 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                                             : QVariant(QStringLiteral("Pause %1").arg(i))},
+                     {QStringLiteral("erledigt"), i % 2 == 0}});
+    main().execBatch(seven.insertMany(EmployeeTable::Breaks, rows));
+
+    QSqlQuery stored = main().exec(QStringLiteral("Select Bemerkung, erledigt, uid from Pausen order by ID"));
+    int index = 0;
+    for (; stored.next(); ++index) {
+        ASSERT_LT(index, 400);
+        EXPECT_EQ(stored.value(0).isNull(), index % 3 == 0) << index;
+        if (index % 3 != 0)
+            EXPECT_EQ(stored.value(0).toString(), QStringLiteral("Pause %1").arg(index));
+        EXPECT_EQ(stored.value(1).toBool(), index % 2 == 0) << index;
+        EXPECT_EQ(stored.value(2).toInt(), 7);
+    }
+    EXPECT_EQ(index, 400);
+
+    const QString count = QStringLiteral("Select count(*) from Pausen where erledigt=? and uid=?");
+    for (const bool done : {true, false, true}) {
+        QSqlQuery &counted = main().execKept(count, {done, 7});
+        EXPECT_EQ(FirstValue(counted).toInt(), 200);
+        counted.finish();
+    }
+    const QString rename = QStringLiteral("Update Pausen set Bemerkung=? where ID=?");
+    EXPECT_EQ(main().execKept(rename, {QStringLiteral("neu"), 2}).numRowsAffected(), 1);
+    EXPECT_EQ(main().execKept(rename, {QStringLiteral("neu"), 2}).numRowsAffected(), 1);
+    EXPECT_EQ(main().execKept(rename, {QStringLiteral("neu"), 9999}).numRowsAffected(), 0);
+}
+
 TEST_P(EngineTest, EngineErrorsCarryTheStatement)
 {
     try {

@@ -29,6 +29,7 @@ protected:
         session.user.userid = QStringLiteral("admin");
         session.user.Rechte = kRightsAdministrator;
         permissions = Permissions::ForSession({kRightsAdministrator, false}, std::nullopt, EditLimits{});
+        session.permissions = permissions;
         markLog();
     }
 

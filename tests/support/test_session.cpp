@@ -21,6 +21,12 @@ void LogOnTestSession(Session &session, TDM &tdm, int id, const QString &nachnam
     session.now = std::move(clock);
 }
 
+void GiveAdministratorRights(Session &session)
+{
+    session.user.Rechte = 2;
+    session.permissions = Permissions::ForSession({2, false}, std::nullopt, {});
+}
+
 QList<LogRow> ReadLogRows(TDM &tdm)
 {
     QSqlQuery query = tdm.verwcon().exec(QStringLiteral(

@@ -15,6 +15,9 @@ void LogOnTestSession(Session &session, TDM &tdm, int id, const QString &nachnam
 void LogOnTestSession(Session &session, TDM &tdm, int id, const QString &nachname, const QString &vorname,
                       std::function<QDateTime()> clock);
 
+// The logged-on user becomes an administrator (role 2) with every right.
+void GiveAdministratorRights(Session &session);
+
 // One row of `Log` as the audit writer leaves it.
 struct LogRow {
     int LogType = 0;

@@ -25,6 +25,9 @@ const QString kAccountLockedText = QStringLiteral(
 const QString kDatabaseLogonTitle = QStringLiteral("Datenbank Anmeldefehler!");
 const QString kDatabaseLogonText = QStringLiteral(
     "Es ist ein Fehler bei der Datenbankanmeldung aufgetreten!Bitte wenden Sie sich an  Ihren Systemadministrator.");
+const QString kFailedActionTitle = QStringLiteral("Fehler:");
+const QString kDamagedFileTitle = QStringLiteral("Datenbankfehler!");
+const QString kProgramEnds = QStringLiteral("\r\n\r\nDas Programm wird automatisch geschlossen.");
 
 AppExceptionContext &Context()
 {
@@ -98,6 +101,21 @@ void AppException(const std::exception &error)
             return;
         case ErrorTreatment::DatabaseLogon:
             messages().error(kDatabaseLogonTitle, kDatabaseLogonText);
+            CloseMainWindow();
+            return;
+        case ErrorTreatment::ShowAndRecord:
+            messages().error(kFailedActionTitle, message);
+            RecordError(recordedCode, message);
+            return;
+        case ErrorTreatment::Show:
+            messages().error(kFailedActionTitle, message);
+            return;
+        case ErrorTreatment::DamagedFile:
+            messages().error(kDamagedFileTitle, message);
+            RecordError(recordedCode, message);
+            return;
+        case ErrorTreatment::DamagedMainFile:
+            messages().error(kDamagedFileTitle, message + kProgramEnds);
             CloseMainWindow();
             return;
         case ErrorTreatment::Record:

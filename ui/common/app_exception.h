@@ -29,6 +29,14 @@ void InstallAppExceptionHandler(AppExceptionContext context);
 //  - a locked database account: "Konto gesperrt!", nothing else;
 //  - the database refused the logon: "Datenbank Anmeldefehler!" and the
 //    program ends;
+//  - an action the person started failed (a lock another program held past
+//    every retry, a text too long for its column): "Fehler:" with the
+//    message saying what did not happen and what to do, and an Errors row;
+//  - refused for lack of rights, or the data changed meanwhile: "Fehler:"
+//    with the message, nothing recorded;
+//  - an employee's database file missing or damaged: "Datenbankfehler!"
+//    naming the file, and an Errors row; the main file damaged: the same
+//    message, then the program ends;
 //  - anything else: a row in Errors with the recorded code, three blanks and
 //    the message; nothing is shown and the program goes on.
 // It never throws.

@@ -2,7 +2,7 @@
 
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
-#include "session/audit_log.h"
+#include "entries/break_service.h"
 #include "session/session.h"
 #include "ui/entries/working_time_rule_dialogs.h"
 #include "calc/time_values.h"
@@ -31,11 +31,6 @@ constexpr int kNoteLength = 255;
 QString timeText(const std::optional<double> &value)
 {
     return value ? DateTimeToTimeText(*value) : QString();
-}
-
-AuditPerson shownEmployee(const Session &session)
-{
-    return {session.shown.id, session.shown.fullName()};
 }
 
 void showRefusal(const QString &text)
@@ -194,16 +189,10 @@ void BreakDialog::saveClicked()
         const QString note = m_noteEdit->text();
         m_record.bemerkung = note.isEmpty() && !m_before.record.bemerkung ? std::nullopt : std::optional<QString>(note);
 
-        const int employeeId = m_session.shown.id;
-        if (m_mode == Mode::New) {
-            WriteLogEntry(m_session, AuditLogType::Employee, BreakAddedLines(m_before.day, m_record),
-                          shownEmployee(m_session));
-            InsertBreak(*m_session.tdm, employeeId, m_before.day, m_record);
-        } else {
-            WriteLogEntry(m_session, AuditLogType::Employee,
-                          BreakChangedLines(m_before.day, m_before.record, m_record), shownEmployee(m_session));
-            UpdateBreak(*m_session.tdm, employeeId, m_before.id, m_record);
-        }
+        if (m_mode == Mode::New)
+            AddBreak(m_session, m_before.day, m_record);
+        else
+            ChangeBreak(m_session, m_before, m_record);
         accept();
     });
 }
@@ -331,7 +320,7 @@ void BreakListDialog::runBreakTotal()
         records << stored.record;
     const BreakTotal total = BreakTotalOfDay(records);
     m_totalLabel->setText(total.label);
-    WriteDayBreakTotal(*m_session.tdm, m_session.shown.id, m_day, total.pDauer);
+    StoreDayBreakTotal(m_session, m_day, total.pDauer);
     if (resaveDayRow)
         resaveDayRow(m_day);
 }
@@ -369,9 +358,7 @@ void BreakListDialog::deleteClicked()
             return;
         if (!messages().question(kDeleteBreakTitle, kDeleteBreakQuestion))
             return;
-        const StoredBreak doomed = *stored;
-        WriteLogEntry(m_session, AuditLogType::Employee, BreakDeletedLines(doomed.record), shownEmployee(m_session));
-        DeleteBreak(*m_session.tdm, m_session.shown.id, doomed.id);
+        RemoveBreak(m_session, *stored);
         reload(std::nullopt);
         runBreakTotal();
     });

@@ -3,6 +3,8 @@
 #include "ui/common/app_exception.h"
 #include "ui/common/dialog_layout.h"
 #include "ui/common/help.h"
+#include "core/app_error.h"
+#include "core/user_messages.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,9 +35,10 @@ DayNoteDialog::DayNoteDialog(Session &session, QWidget *parent)
     setFixedSize(420, 300);
 }
 
-std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &row, int planSelection,
-                                            const AfterDayRowPost &afterPost)
+std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &shown, const DayRow &row, int planSelection,
+                                                   const AfterDayRowPost &afterPost)
 {
+    m_shown = shown;
     m_row = row;
     m_planSelection = planSelection;
     m_afterPost = afterPost;
@@ -49,7 +52,18 @@ std::optional<DayRowSaveResult> DayNoteDialog::run(const DayRow &row, int planSe
 void DayNoteDialog::btnSpeichernClick()
 {
     RunGuarded("005001000", [this] {
-        m_saved = SaveDayNote(m_session, m_row, m_memo->toPlainText(), m_planSelection, m_afterPost);
+        try {
+            m_saved = SaveDayNote(m_session, m_shown, m_row, m_memo->toPlainText(), m_planSelection, m_afterPost);
+        } catch (const AppError &error) {
+            if (error.kind() != AppError::Kind::Conflict)
+                throw;
+            m_shown = m_row = LoadDayRow(m_session, m_row.lfdnr);
+            messages().error(QStringLiteral("Fehler:"),
+                             QStringLiteral("Der Tageseintrag wurde inzwischen von einem anderen Benutzer geändert. "
+                                            "Ihre Notiz wurde nicht gespeichert. Ihr Text steht weiter im Fenster: "
+                                            "bitte prüfen Sie ihn und speichern Sie erneut."));
+            return;
+        }
         accept();
     });
 }

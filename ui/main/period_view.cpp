@@ -95,11 +95,6 @@ private:
     bool m_active = false;
 };
 
-AuditPerson ShownPerson(const Session &session)
-{
-    return {session.shown.id, session.shown.fullName()};
-}
-
 std::optional<int> StoredPlanId(const QString &wp)
 {
     bool ok = false;
@@ -144,9 +139,7 @@ QColor BalanceQColor(BalanceColour colour)
 
 bool MayActOnShownAccount(int userId, int userRights, int shownEmployeeId)
 {
-    if (userId <= 0 || shownEmployeeId <= 0)
-        return false;
-    return userRights != kRightsEmployee || userId == shownEmployeeId;
+    return MayActOnAccount(userId, userRights, shownEmployeeId);
 }
 
 PeriodView::PeriodView(MainWindow &window, Session &session, const Permissions &permissions, QObject *parent)
@@ -306,7 +299,6 @@ void PeriodView::selectPeriod(const QDate &date)
 void PeriodView::refreshEntryView(const QDate &dayToLocate)
 {
     const EntryView view = loadEntryView();
-    writeYearCreationAudit(view);
     m_period = view.period;
     m_entryModel->setRows(loadPeriodRows());
     m_entryModel->setEditable(view.editable);
@@ -330,13 +322,10 @@ EntryView PeriodView::loadEntryView()
     request.now = m_session.now();
     request.roundToQuarterHour = m_session.settings.rundungen;
     request.progress = display.progress();
+    request.creationAudit = [this](const AuditLines &audit) {
+        WriteLogEntry(m_session, AuditLogType(audit.logType), audit.lines);
+    };
     return RefreshEntryView(*m_session.tdm, request);
-}
-
-void PeriodView::writeYearCreationAudit(const EntryView &view)
-{
-    if (view.creation && view.creation->written)
-        WriteLogEntry(m_session, AuditLogType(view.creation->audit.logType), view.creation->audit.lines);
 }
 
 QList<DayRow> PeriodView::loadPeriodRows() const
@@ -468,22 +457,41 @@ AfterDayRowPost PeriodView::afterPost()
     return [this] { recomputeTotals(); };
 }
 
-void PeriodView::showSaveMessages(const DayRowSaveResult &result)
+void PeriodView::showSaveMessages(const QList<DayMessage> &shown)
 {
-    for (const QString &text : result.entryErrors())
-        m_window.errorPanel()->showMessage(text);
-    for (const QString &text : result.dialogErrors())
-        messages().error(kEntryErrorDialogTitle, text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ShowEntryError)
+            m_window.errorPanel()->showMessage(message.text);
+    for (const DayMessage &message : shown)
+        if (message.channel == DayMessage::Channel::ErrorDialog)
+            messages().error(kEntryErrorDialogTitle, message.text);
 }
 
-std::optional<DayRowSaveResult> PeriodView::saveStoredRow(const DayRow &row)
+// A conversion error aborts the save; the rule messages the computation
+// showed before it come first.
+void PeriodView::showConversionError(const ConversionError &error)
+{
+    if (const auto *computation = dynamic_cast<const DayConversionError *>(&error))
+        showSaveMessages(computation->shownBefore());
+    messages().error(kConversionErrorTitle, error.message());
+}
+
+std::optional<DayRowSaveResult> PeriodView::saveRowAsShown(const DayRow &shown, const DayRow &edited)
 {
     try {
-        DayRowSaveResult result = SaveDayRow(m_session, row, planSelection(), afterPost());
-        showSaveMessages(result);
+        DayRowSaveResult result = SaveDayRow(m_session, shown, edited, planSelection(), afterPost());
+        showSaveMessages(result.messages);
         return result;
     } catch (const ConversionError &error) {
+        showConversionError(error);
+        return std::nullopt;
+    } catch (const AppError &error) {
+        if (error.kind() != AppError::Kind::Conflict)
+            throw;
+        // Another program saved the row meanwhile: the person sees it as it
+        // is stored now, and the message repeats what was typed.
         messages().error(kConversionErrorTitle, error.message());
+        replaceRowFromStore(edited.date());
         return std::nullopt;
     }
 }
@@ -497,7 +505,8 @@ bool PeriodView::saveRow(int row)
             return;
         }
         // A failed conversion keeps the row in editing.
-        if (const std::optional<DayRowSaveResult> result = saveStoredRow(m_entryModel->pendingRow())) {
+        if (const std::optional<DayRowSaveResult> result =
+                saveRowAsShown(m_entryModel->row(row), m_entryModel->pendingRow())) {
             m_entryModel->commitRow(result->written);
             clean = result->entryErrors().isEmpty() && result->dialogErrors().isEmpty();
         }
@@ -522,15 +531,15 @@ void PeriodView::openDayNote(int row)
     RunGuarded(kHandlerCode, [this, row] {
         if (row < 0 || row >= m_entryModel->rowCount())
             return;
-        const DayRow current =
-            m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : m_entryModel->row(row);
+        const DayRow shown = m_entryModel->row(row);
+        const DayRow current = m_entryModel->pendingRowIndex() == row ? m_entryModel->pendingRow() : shown;
         if (!m_noteDialog)
             m_noteDialog = std::make_unique<DayNoteDialog>(m_session, &m_window);
         std::optional<DayRowSaveResult> saved;
         try {
-            saved = m_noteDialog->run(current, planSelection(), afterPost());
+            saved = m_noteDialog->run(shown, current, planSelection(), afterPost());
         } catch (const ConversionError &error) {
-            messages().error(kConversionErrorTitle, error.message());
+            showConversionError(error);
             return;
         }
         if (!saved) {
@@ -538,7 +547,7 @@ void PeriodView::openDayNote(int row)
                 m_entryModel->revertRow();
             return;
         }
-        showSaveMessages(*saved);
+        showSaveMessages(saved->messages);
         m_entryModel->replaceRow(row, saved->written);
     });
 }
@@ -571,7 +580,7 @@ void PeriodView::resaveDay(const QDate &day)
     const int index = RowIndexOfDate(rows, day);
     if (index < 0)
         return;
-    if (const std::optional<DayRowSaveResult> result = saveStoredRow(rows[index])) {
+    if (const std::optional<DayRowSaveResult> result = saveRowAsShown(rows[index], rows[index])) {
         const int shown = m_entryModel->rowOfDate(day);
         if (shown >= 0)
             m_entryModel->replaceRow(shown, result->written);
@@ -591,9 +600,7 @@ void PeriodView::replaceRowFromStore(const QDate &day)
 
 void PeriodView::requireAccountAccess() const
 {
-    if (!MayActOnShownAccount(m_session.user.id, m_session.user.Rechte, m_session.shown.id))
-        throw AppError(AppError::Kind::AccessDenied,
-                       QStringLiteral("Sie haben keine Berechtigung, dieses Konto zu bearbeiten."));
+    RequireAccountAccess(m_session.user.id, m_session.user.Rechte, m_session.shown.id);
 }
 
 void PeriodView::transitionShownPeriod(bool close)
@@ -604,7 +611,6 @@ void PeriodView::transitionShownPeriod(bool close)
         if (!finishEntry())
             return;
         RunUnlessRefused([this, close] {
-            requireAccountAccess();
             // The totals come from the saved rows, the one just typed included.
             recomputeTotals();
             const PeriodTotalsPanel *totals = m_window.periodTotals();
@@ -616,21 +622,30 @@ void PeriodView::transitionShownPeriod(bool close)
             request.settings = {PhaseThresholds{m_session.settings.yellowFromMinutes,
                                                 m_session.settings.redFromMinutes},
                                 m_session.absenceTypes, m_session.settings.umaxueber};
-            const PeriodClosingResult result = close ? CloseShownPeriod(*m_session.tdm, request)
-                                                     : ReopenShownPeriod(*m_session.tdm, request);
+            request.shownRow = m_settlementRow;
+            const int current = m_window.entryGrid()->currentIndex().row();
+            const QDate day = current >= 0 && current < m_entryModel->rowCount() ? m_entryModel->row(current).date()
+                                                                                  : m_session.today();
+            PeriodClosingResult result;
+            try {
+                result = close ? CloseShownPeriod(m_session, request) : ReopenShownPeriod(m_session, request);
+            } catch (const AppError &error) {
+                if (error.kind() != AppError::Kind::Conflict)
+                    throw;
+                messages().error(kConversionErrorTitle, error.message());
+                refreshEntryView(day);
+                return;
+            }
             if (result.refusal) {
                 messages().error(result.refusal->title, result.refusal->text);
                 return;
             }
-            WriteLogEntry(m_session, AuditLogType(result.audit.logType), result.audit.lines, ShownPerson(m_session));
             if (result.recalculation) {
                 m_balance = result.recalculation->account.running.balance;
                 m_phase = result.recalculation->account.phase;
                 showBalance();
             }
-            const int row = m_window.entryGrid()->currentIndex().row();
-            refreshEntryView(row >= 0 && row < m_entryModel->rowCount() ? m_entryModel->row(row).date()
-                                                                         : m_session.today());
+            refreshEntryView(day);
             messages().information(result.notice.title, result.notice.text);
             focusEntryGrid();
         });
@@ -668,13 +683,16 @@ void PeriodView::switchWeeklyPlan(int index)
                                  shown.weeklyPlans, shown.Arbeitszeit);
             if (!change)
                 return;
+            try {
+                StorePeriodWeeklyPlan(m_session, m_employee, m_period, *m_settlementRow, *change);
+            } catch (const AppError &error) {
+                if (error.kind() != AppError::Kind::Conflict)
+                    throw;
+                messages().error(kConversionErrorTitle, error.message());
+                refreshEntryView(m_session.today());
+                return;
+            }
             m_window.periodBar()->weeklyPlanIdBox()->setCurrentIndex(index);
-            WriteLogEntry(m_session, AuditLogType::Employee, change->auditLines, ShownPerson(m_session));
-            const EmployeeData data = m_session.tdm->employeeData(m_employee.id);
-            UpdateSettlementRow(ConnectionFor(*m_session.tdm, data, EmployeeTable::Settlements), data,
-                                m_settlementRow->ID,
-                                {{QStringLiteral("WP"), change->wp},
-                                 {QStringLiteral("Abrechnungszeit"), TextOrNull(change->abrechnungszeit)}});
             m_settlementRow->WP = QString::number(change->wp);
             m_settlementRow->Abrechnungszeit = change->abrechnungszeit;
 
@@ -685,7 +703,7 @@ void PeriodView::switchWeeklyPlan(int index)
                 const QString target = DayTarget(weekday, shown.standardPlan, shown.weeklyPlans, index);
                 if (NeedsRecomputeAfterPlanSwitch(weekday, row.vvon, row.nvon, row.avon, target,
                                                   m_session.absenceTypes))
-                    saveStoredRow(row);
+                    saveRowAsShown(row, row);
             }
             const int current = m_window.entryGrid()->currentIndex().row();
             refreshEntryView(current >= 0 && current < m_entryModel->rowCount()

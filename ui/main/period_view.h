@@ -95,7 +95,6 @@ private:
     void selectPeriod(const QDate &date);
     void refreshEntryView(const QDate &locateDay);
     EntryView loadEntryView();
-    void writeYearCreationAudit(const EntryView &view);
     void showPeriodCaptions();
     void showBalance();
     void showSettlement();
@@ -106,8 +105,12 @@ private:
     void showAbsenceList(int year);
     void locateDay(const QDate &day);
     void focusEntryGrid();
-    void showSaveMessages(const DayRowSaveResult &result);
-    std::optional<DayRowSaveResult> saveStoredRow(const DayRow &row);
+    void showSaveMessages(const QList<DayMessage> &shown);
+    void showConversionError(const ConversionError &error);
+    // Saves `edited`; `shown` is the row as the period read it. A save that
+    // another program overtook is refused with its message and the row shown
+    // as stored.
+    std::optional<DayRowSaveResult> saveRowAsShown(const DayRow &shown, const DayRow &edited);
     void resaveDay(const QDate &day);
     void replaceRowFromStore(const QDate &day);
     void transitionShownPeriod(bool close);

@@ -57,6 +57,7 @@ protected:
         tdm.open(settings);
         LogOnTestSession(session, tdm, 1, QStringLiteral("Berger"), QStringLiteral("Jörg"),
                          QDateTime(QDate(2025, 3, 14), QTime(10, 15)));
+        GiveAdministratorRights(session);
         session.user.userid = QStringLiteral("admin");
         session.settings.standardbl = kFreshDefaultList;
         logBaseline = int(ReadLogRows(tdm).size());
@@ -587,6 +588,7 @@ protected:
         CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
         LogOnTestSession(session, tdm, 7, QStringLiteral("Krämer"), QStringLiteral("Ute"),
                          QDateTime(QDate(2025, 3, 14), QTime(10, 15)));
+        GiveAdministratorRights(session);
     }
 
     int scalar(const QString &sql, const QVariantList &values = {})
@@ -634,6 +636,31 @@ TEST_P(HolidayMaintenanceEngineTest, RowsRoundTripAndEveryChangeIsLogged)
     EXPECT_EQ(scalar(QStringLiteral("Select count(*) from Feiertage where ID=?"), {holiday.id}), 0);
 
     EXPECT_EQ(scalar(QStringLiteral("Select count(*) from Log where LogType=1 and loguserid=7 and changeduserid=0")), 9);
+}
+
+// An ordinary employee's session cannot add holidays or lists, whatever the
+// window showed: the services check the right themselves.
+TEST_P(HolidayMaintenanceEngineTest, AnEmployeesSessionChangesNothing)
+{
+    session.user.Rechte = 0;
+    session.permissions = Permissions::ForSession({0, false}, std::nullopt, {});
+    const int holidays = scalar(QStringLiteral("Select count(*) from Feiertage"));
+    const int lists = scalar(QStringLiteral("Select count(*) from FListen"));
+    for (const auto &write : std::initializer_list<std::function<void()>>{
+             [&] { AddHoliday(session, {0, QStringLiteral("Stadtfest"), false, 14, 7}); },
+             [&] { AddNamedList(session, NamedListKind::HolidayList, QStringLiteral("Werk Süd")); },
+             [&] { AddNamedList(session, NamedListKind::SurchargeList, QStringLiteral("Nachtschicht")); },
+             [&] { MakeDefaultHolidayList(session, ReadHolidayLists(tdm.verwcon()).first()); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.kind(), AppError::Kind::AccessDenied);
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("Select count(*) from Feiertage")), holidays);
+    EXPECT_EQ(scalar(QStringLiteral("Select count(*) from FListen")), lists);
+    EXPECT_EQ(scalar(QStringLiteral("Select count(*) from Log")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HolidayMaintenanceEngineTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());

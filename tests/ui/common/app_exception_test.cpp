@@ -184,6 +184,22 @@ const BranchCase kBranches[] = {
     {"DatabaseLogonKind", AppError::Kind::DatabaseLogon, "Access denied for user 'velkor'@'localhost'",
      QStringLiteral("Datenbank Anmeldefehler!"), kDatabaseLogonText, true, false},
     {"AnythingElse", AppError::Kind::General, "Division durch Null", QString(), QString(), false, true},
+    // Failures of an action the person started are shown.
+    {"BusyAfterTheRetries", AppError::Kind::Busy, "Die Daten werden gerade bearbeitet.", QStringLiteral("Fehler:"),
+     QStringLiteral("Die Daten werden gerade bearbeitet."), false, true},
+    {"TextTooLong", AppError::Kind::Refused, "Ein Text ist zu lang.", QStringLiteral("Fehler:"),
+     QStringLiteral("Ein Text ist zu lang."), false, true},
+    {"ChangedMeanwhile", AppError::Kind::Conflict, "Inzwischen geändert.", QStringLiteral("Fehler:"),
+     QStringLiteral("Inzwischen geändert."), false, false},
+    {"NoRight", AppError::Kind::AccessDenied, "Keine Berechtigung.", QStringLiteral("Fehler:"),
+     QStringLiteral("Keine Berechtigung."), false, false},
+    {"EmployeeFileDamaged", AppError::Kind::DamagedFile, "Die Datenbankdatei \"/d/anna.mdb\" fehlt.",
+     QStringLiteral("Datenbankfehler!"), QStringLiteral("Die Datenbankdatei \"/d/anna.mdb\" fehlt."), false, true},
+    {"MainFileDamaged", AppError::Kind::DamagedMainFile, "Die Datenbankdatei \"/d/verwaltung.mdb\" ist leer.",
+     QStringLiteral("Datenbankfehler!"),
+     QStringLiteral("Die Datenbankdatei \"/d/verwaltung.mdb\" ist leer.\r\n\r\nDas Programm wird automatisch "
+                    "geschlossen."),
+     true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Branches, AppExceptionBranchTest, ::testing::ValuesIn(kBranches),

@@ -128,6 +128,7 @@ protected:
         tdm.openEmployeeData(QStringLiteral("admin"));
         LogOnTestSession(session, tdm, 1, text("Berger"), text("Jörg"), QDateTime(QDate(2014, 2, 3), QTime(10, 15)));
         session.shown.id = kEmployee;
+        session.shown.userid = QStringLiteral("admin");
         session.shown.nachname = text("Admin");
         session.shown.vorname = text("Anna");
         list.resaveDayRow = [this](QDate day) { resaved << day; };

@@ -26,8 +26,12 @@ protected:
         VELKOR_REQUIRE_ENGINE(*scratch);
         OpenWithShippedSchema(*scratch, tdm);
         tdm.openEmployeeData(QStringLiteral("admin"));
-        LogOnTestSession(session, tdm, 2, QStringLiteral("Berger"), QStringLiteral("Tom"),
-                         QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+        session.tdm = &tdm;
+        session.now = [] { return QDateTime(QDate(2026, 3, 3), QTime(9, 0)); };
+        session.user.id = 2;
+        session.user.nachname = QStringLiteral("Berger");
+        session.user.vorname = QStringLiteral("Tom");
+        session.user.Rechte = 1; // a group manager, who may act on the account
         session.shown.id = 1;
         session.shown.userid = QStringLiteral("admin");
         session.shown.nachname = QStringLiteral("Administrator");
@@ -67,7 +71,7 @@ protected:
     std::optional<DayRowSaveResult> runDialog(DayNoteDialog &dialog, const std::function<void()> &act)
     {
         QTimer::singleShot(0, &dialog, act);
-        return dialog.run(row, 0, [this] { ++hookRuns; });
+        return dialog.run(row, row, 0, [this] { ++hookRuns; });
     }
 
     std::unique_ptr<ScratchDatabase> scratch;
