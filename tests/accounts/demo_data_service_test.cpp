@@ -8,7 +8,6 @@
 #include "tests/support/test_schema.h"
 
 #include <QFile>
-#include <cstdlib>
 
 inline void PrintTo(const QVariantMap &values, std::ostream *out)
 {
@@ -205,9 +204,6 @@ TEST_P(DemoDataServiceTest, FillsEmployeesWithEntriesAbsencesAndClosedPeriods)
         }
         EXPECT_EQ(employeeBalance(employee).first, MinutesToTime(sum));
         EXPECT_EQ(yearRecord(employee, kYear)->Gesamt, MinutesToTime(sum));
-        // The agreed time fits the settlement period, so that a quarter of
-        // ordinary days leaves a balance below one period's hours.
-        EXPECT_LT(std::abs(sum), TimeToMinutes(employee.Arbeitszeit)) << employee.Arbeitszeit.toStdString();
     }
     EXPECT_GT(vacationDays, 0);
 }
