@@ -282,17 +282,23 @@ private:
         }
     }
 
+    // The label ends where the first value starts (before the last column
+    // when every value is empty, so that it is still printed).
     void summaryLine(const ReportSummaryLine &line, const QList<ReportColumn> &columns, const QList<double> &widths)
     {
         const double height = lineHeight(m_body);
+        qsizetype first = columns.size() - 1;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (!line.cells.value(i).isEmpty()) {
+                first = i;
+                break;
+            }
+        }
         double x = m_left;
-        bool labelled = false;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const QString value = line.cells.value(i);
-            if (!value.isEmpty() && !labelled) {
+            if (i == first)
                 text(QRectF(m_left, m_y, x - m_left, height), Qt::AlignRight | Qt::AlignVCenter, line.label, m_bold);
-                labelled = true;
-            }
             const QRectF cell = cellRect(columns, widths, i, x, m_y, height);
             text(cell, (columns[i].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, value, m_bold);
             x += widths[i];

@@ -208,6 +208,14 @@ TEST(PeriodOverviewDocument, TheSumsStandUnderTheDayTotals)
     }
     EXPECT_EQ(labels, (QStringList{"Gesamt:", "./. vereinb. Arbeitszeit:", "Abweichung:"}));
     EXPECT_EQ(sums, (QStringList{"37.05", "40.00", "-02.55"}));
+
+    // A line without a value keeps its label.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("leer.pdf"));
+    WriteReportPdf(PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"", "40.00", "-40.00"}), path, kPrintedAt);
+    const PdfFacts pdf = ReadPdf(path);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Gesamt:"))) << pdf.text.toStdString();
+    EXPECT_TRUE(HasLineWith(pdf.text, {"Abweichung:", "-40.00"}));
 }
 
 // "Gruppe:" of the printed group overview: "Alle" for the first entry and
