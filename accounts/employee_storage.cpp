@@ -1,6 +1,7 @@
 #include "accounts/employee_storage.h"
 
 #include "core/app_error.h"
+#include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -83,12 +84,7 @@ void CreateEmployeeStorage(TDM &tdm, SqlConnection &main, int employeeId, const 
         if (QFile::exists(file) && !QFile::remove(file))
             throw AppError(AppError::Kind::General,
                            QStringLiteral("Die vorhandene Datenbankdatei \"%1\" konnte nicht ersetzt werden.").arg(file));
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht aus der Vorlage \"%2\" angelegt "
-                                          "werden.")
-                               .arg(file, tdm.templateFile()));
-        QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+        CopyEmployeeFile(tdm.templateFile(), file);
         return;
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
