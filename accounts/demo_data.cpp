@@ -7,6 +7,7 @@
 #include "calc/time_values.h"
 #include "core/app_error.h"
 #include "store/file_access.h"
+#include "store/database_creation.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -467,11 +468,7 @@ void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
         return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!tdm.verwcon().tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database, error, statement.join(QLatin1Char('\n')));
-    }
+    CreatePerEmployeeTables(tdm.verwcon(), employeeId, DefaultConfFolder());
 }
 
 void InsertRows(SqlConnection &connection, const EmployeeData &data, const DemoAccount &account)
