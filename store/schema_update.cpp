@@ -129,18 +129,22 @@ void addIndex(SqlConnection &connection, const IndexDescription &index, IndexWor
     runDdl(connection, CreateIndexStatement(connection.kind(), index), work.log);
 }
 
-// The indexes that the connection's database lacks; false when none was missing.
-bool addMissingIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes, IndexWork &work)
+// The indexes that the connection's database lacks.
+std::vector<IndexDescription> missingIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes)
 {
     const QSet<QString> existing = existingIndexes(connection);
-    bool added = false;
+    std::vector<IndexDescription> missing;
     for (const IndexDescription &index : indexes) {
-        if (index.columns.isEmpty() || isAmong(existing, index))
-            continue;
-        addIndex(connection, index, work);
-        added = true;
+        if (!index.columns.isEmpty() && !isAmong(existing, index))
+            missing.push_back(index);
     }
-    return added;
+    return missing;
+}
+
+void addMissingIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes, IndexWork &work)
+{
+    for (const IndexDescription &index : missingIndexes(connection, indexes))
+        addIndex(connection, index, work);
 }
 
 QList<int> employeeIds(TDM &tdm)
@@ -154,10 +158,11 @@ QList<int> employeeIds(TDM &tdm)
 }
 
 // Every kind gets the declared indexes where its tables live (PlaceIndexes).
-// In the embedded kind those of the employee-file tables go into the
-// template and every employee's file; the files, made from the template, are
-// visited only when the template lacked one of them, so that a start does
-// not open thousands of files to find every index there.
+// In the embedded kind those of the employee-file tables go into every
+// employee's file and the template. The files, made from the template, are
+// visited only when the template lacks one of them, so that a start does not
+// open thousands of files to find every index there; the template comes
+// last, so that a pass cut short is taken up again at the next start.
 void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, IndexWork &work)
 {
     const IndexPlacement placement = PlaceIndexes(tdm.kind(), declared, employeeIds(tdm));
@@ -171,13 +176,13 @@ void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, Index
         work.log.add(e.message());
         return;
     }
-    if (!addMissingIndexes(templateFile, placement.employeeFiles, work))
+    if (missingIndexes(templateFile, placement.employeeFiles).empty())
         return;
-    templateFile.close();
     applyToEmployeeFiles(tdm, work.log, [&](SqlConnection &file) {
         if (file.file() != tdm.templateFile())
             addMissingIndexes(file, placement.employeeFiles, work);
     });
+    addMissingIndexes(templateFile, placement.employeeFiles, work);
 }
 
 void assign(SqlConnection &main, const FieldAssignment &assignment)
