@@ -28,13 +28,28 @@ const QString kUpdateQuestion = QStringLiteral(
     "Die vorliegende Datenbank muss an die Verison 6.00 angepasst werden. Soll diese durchgeführt werden? (Bitte "
     "sichern Sie die Daten vor der Aktualisierung!)");
 
-// Rows deleted before a unique index and failures of adding an index go
-// into the error journal.
+// A line longer than one Errors row holds goes on in further rows, so that
+// no deleted value is cut off.
+QStringList errorRowTexts(const QString &line, qsizetype room)
+{
+    const QString goesOn = QStringLiteral("(Fortsetzung) ");
+    QStringList texts{line.left(room)};
+    for (qsizetype from = room; from < line.size(); from += room - goesOn.size())
+        texts << goesOn + line.mid(from, room - goesOn.size());
+    return texts;
+}
+
+// Rows deleted before a unique key and failures of adding an index go into
+// the error journal.
 void recordInErrorJournal(TDM &tdm, const QStringList &lines)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString &line : lines)
-        AppendErrorRow(tdm.verwcon(), MakeErrorRow(CurrentLocationCode(), line, now, ComputerName()));
+    const QString location = CurrentLocationCode();
+    const qsizetype prefix = MakeErrorRow(location, QString(), now, ComputerName()).Fehler.size();
+    for (const QString &line : lines) {
+        for (const QString &text : errorRowTexts(line, kErrorTextLength - prefix))
+            AppendErrorRow(tdm.verwcon(), MakeErrorRow(location, text, now, ComputerName()));
+    }
 }
 
 // The update question and the update itself; false when the user says no.

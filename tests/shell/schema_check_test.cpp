@@ -128,13 +128,15 @@ protected:
     }
 
     // The program starts on the database as it would: a fresh data module.
-    void start()
+    // A current database asks nothing.
+    void start(const QStringList &expectedMessages = {})
     {
         adminFile.reset();
         tdm = std::make_unique<TDM>();
         Session session;
+        shown.shown.clear();
         ASSERT_EQ(FirstShow(session, *tdm, settings, TestConfFolder()), StartResult::Ready);
-        EXPECT_TRUE(shown.shown.isEmpty()) << shown.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shown.texts(), expectedMessages);
     }
 
     // Every place that holds indexes, with what it holds.
@@ -249,6 +251,12 @@ TEST_P(DuplicateMergeTest, KeepTheRowTheProgramReadsRecordWhatWentAndRefuseNewDu
     insertYearRecord(2026, QStringLiteral("99:00"));
     insertYearRecord(2026, QStringLiteral("55:00"));
     insertYearRecord(2025, QStringLiteral("1:00"));
+    // A pair that differs in many long values: the journal keeps them all.
+    insertYearRecord(2024, QStringLiteral("2:00"));
+    insertYearRecord(2024, QStringLiteral("3:00"));
+    for (int abw = 3; abw <= 14; ++abw)
+        tdm->verwcon().exec(QStringLiteral("Update Daten set Abw%1=? where Jahr=2024 and Uebertrag=?").arg(abw),
+                            {QStringLiteral("Abwesenheit-%1-lang").arg(abw), QStringLiteral("3:00")});
     insertSettlement(20, 3, 0, QStringLiteral("40:00"));
     insertSettlement(10, 3, 0, QStringLiteral("38:00"));
     insertSettlement(31, 0, 0, QStringLiteral("5:00"));
@@ -271,8 +279,14 @@ TEST_P(DuplicateMergeTest, KeepTheRowTheProgramReadsRecordWhatWentAndRefuseNewDu
     EXPECT_EQ(count(employeeRows(), QStringLiteral("Select count(*) from Abrechnung where Jahr=2026")), 4);
     EXPECT_EQ(count(employeeRows(), QStringLiteral("Select count(*) from Abrechnung where ID in (10, 15, 40, 41)")), 4);
 
+    EXPECT_EQ(count(main, QStringLiteral("Select count(*) from Daten where uid=1 and Jahr=2024 and Uebertrag='2:00'")), 1);
     const QStringList journal = errorJournal(main);
-    ASSERT_EQ(journal.size(), 4) << journal.join(QLatin1Char('\n')).toStdString();
+    const QString all = journal.join(QString());
+    EXPECT_TRUE(all.contains(QStringLiteral("Uebertrag=3:00, Abw3=Abwesenheit-3-lang")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Abw14=Abwesenheit-14-lang")));
+    // Four short merges and the long one in more than one row.
+    ASSERT_GE(journal.size(), 6) << journal.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("(Fortsetzung)")));
     const auto mentions = [&journal](std::initializer_list<const char *> parts) {
         for (const QString &line : journal) {
             bool all = true;
@@ -295,7 +309,30 @@ TEST_P(DuplicateMergeTest, KeepTheRowTheProgramReadsRecordWhatWentAndRefuseNewDu
 
     // A second start merges nothing more.
     start();
-    EXPECT_EQ(errorJournal(tdm->verwcon()).size(), 4);
+    EXPECT_EQ(errorJournal(tdm->verwcon()), journal);
+}
+
+// An older database is merged by the update it is asked for, and the
+// journal names the deleted row there as well.
+TEST_P(DuplicateMergeTest, TheUpdateOfAnOlderDatabaseMergesAndRecordsToo)
+{
+    dropEveryIndex();
+    insertYearRecord(2026, QStringLiteral("10:00"));
+    insertYearRecord(2026, QStringLiteral("99:00"));
+    tdm->verwcon().exec(QStringLiteral("Delete from DBVersion"));
+    tdm->verwcon().exec(QStringLiteral("Insert into DBVersion (DBVersion) values (?)"), {599});
+    shown.answers = {true};
+    start({QStringLiteral("Die vorliegende Datenbank muss an die Verison 6.00 angepasst werden. Soll diese "
+                          "durchgeführt werden? (Bitte sichern Sie die Daten vor der Aktualisierung!)"),
+           QStringLiteral("Datenbank erfolgreich angepasst!")});
+    EXPECT_EQ(DatabaseSchemaVersion(*tdm), 600.0);
+    EXPECT_EQ(readAsTheProgramDoes().carryOver, QStringLiteral("10:00"));
+    EXPECT_EQ(count(tdm->verwcon(), QStringLiteral("Select count(*) from Daten where uid=1 and Jahr=2026")), 1);
+    const QStringList journal = errorJournal(tdm->verwcon());
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_TRUE(journal[0].contains(QStringLiteral("Daten uid=1 Jahr=2026, behalten Zeile 1, gelöscht Zeile 2 (Uebertrag=99:00)")))
+        << journal[0].toStdString();
+    EXPECT_THROW(insertYearRecord(2026, QStringLiteral("1:00")), AppError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaCheckTest, ::testing::ValuesIn(AllTestEngines()), TestEngineNamer());
