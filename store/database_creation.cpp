@@ -107,6 +107,7 @@ IndexPlacement PlaceIndexes(DatabaseKind kind, const std::vector<IndexDescriptio
 {
     IndexPlacement placement;
     for (const IndexDescription &index : declared) {
+        // Kind 3 keeps these tables per employee (any id tells which they are).
         if (kind == DatabaseKind::SqlServerPerEmployee && !PerEmployeeTableOf(1, index.table).isEmpty())
             continue;
         const bool inFiles = kind == DatabaseKind::Access && EmployeeFileTables().contains(index.table);

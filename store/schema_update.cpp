@@ -63,18 +63,13 @@ void applyTableSteps(SqlConnection &connection, const UpdateTable &table, Failur
         runDdl(connection, AddPrimaryKeyStatement(table.name, table.key), log);
 }
 
-struct EmployeeFile {
-    int id = 0;
-    QString logonName;
-};
-
-QList<EmployeeFile> employeesOf(SqlConnection &main)
+QStringList employeeLogonNames(SqlConnection &main)
 {
-    QList<EmployeeFile> employees;
+    QStringList names;
     QSqlQuery users = main.exec(QStringLiteral("Select * From Benutzer"));
     while (users.next())
-        employees.push_back({users.value(QStringLiteral("id")).toInt(), users.value(QStringLiteral("userid")).toString()});
-    return employees;
+        names << users.value(QStringLiteral("userid")).toString();
+    return names;
 }
 
 // The template first, then every employee's file in the order of Benutzer;
@@ -82,10 +77,10 @@ QList<EmployeeFile> employeesOf(SqlConnection &main)
 void applyToEmployeeFiles(TDM &tdm, FailureLog &log, const std::function<void(SqlConnection &)> &steps)
 {
     QStringList files{tdm.templateFile()};
-    for (const EmployeeFile &employee : employeesOf(tdm.verwcon())) {
-        const QString problem = LogonNameFileProblem(employee.logonName);
+    for (const QString &name : employeeLogonNames(tdm.verwcon())) {
+        const QString problem = LogonNameFileProblem(name);
         if (problem.isEmpty())
-            files << tdm.employeeFile(employee.logonName);
+            files << tdm.employeeFile(name);
         else
             log.add(problem);
     }
@@ -147,13 +142,15 @@ void addMissingIndexes(SqlConnection &connection, const std::vector<IndexDescrip
         addIndex(connection, index, work);
 }
 
-QList<int> employeeIds(TDM &tdm)
+// The employees whose own tables kind 3 keeps; none in the other kinds.
+QList<int> perEmployeeTableOwners(TDM &tdm)
 {
     QList<int> ids;
-    if (tdm.kind() == DatabaseKind::SqlServerPerEmployee) {
-        for (const EmployeeFile &employee : employeesOf(tdm.verwcon()))
-            ids << employee.id;
-    }
+    if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
+        return ids;
+    QSqlQuery users = tdm.verwcon().exec(QStringLiteral("Select id From Benutzer order by id"));
+    while (users.next())
+        ids << users.value(0).toInt();
     return ids;
 }
 
@@ -165,7 +162,7 @@ QList<int> employeeIds(TDM &tdm)
 // last, so that a pass cut short is taken up again at the next start.
 void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, IndexWork &work)
 {
-    const IndexPlacement placement = PlaceIndexes(tdm.kind(), declared, employeeIds(tdm));
+    const IndexPlacement placement = PlaceIndexes(tdm.kind(), declared, perEmployeeTableOwners(tdm));
     addMissingIndexes(tdm.verwcon(), placement.mainDatabase, work);
     if (placement.employeeFiles.empty())
         return;
