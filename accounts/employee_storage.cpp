@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "store/file_access.h"
+#include "store/database_creation.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -89,13 +90,7 @@ void CreateEmployeeStorage(TDM &tdm, SqlConnection &main, int employeeId, const 
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
         return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!main.tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database,
-                           QStringLiteral("Eine Tabelle des Mitarbeiters konnte nicht angelegt werden: ") + error,
-                           statement.join(QLatin1Char('\n')));
-    }
+    CreatePerEmployeeTables(main, employeeId, DefaultConfFolder());
 }
 
 void DiscardEmployeeStorage(TDM &tdm, SqlConnection &main, int employeeId, const QString &logonName) noexcept
