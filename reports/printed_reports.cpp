@@ -47,16 +47,18 @@ QList<ReportField> YearHeaderFields(const ReportHeader &header)
             {QStringLiteral("Arbeitszeit:"), header.Arbeitszeit, {}}};
 }
 
-// Datum, the three blocks with their sums; the day columns follow.
+// Datum, the three blocks with their sums; the day columns follow. A block
+// ("08.15 - 12.25") keeps to one line also beside the two columns of the
+// comparison.
 QList<ReportColumn> BlockColumns()
 {
     return {{QString(), QStringLiteral("Datum"), 2.1, Qt::AlignLeft},
-            {QStringLiteral("Vormittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.2, kRight},
-            {QStringLiteral("Nachmittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.2, kRight},
-            {QStringLiteral("Abends"), QString(), 1.7, kCentre},
-            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.2, kRight}};
+            {QStringLiteral("Vormittags"), QString(), 2.1, kCentre},
+            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.1, kRight},
+            {QStringLiteral("Nachmittags"), QString(), 2.1, kCentre},
+            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.1, kRight},
+            {QStringLiteral("Abends"), QString(), 2.1, kCentre},
+            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.1, kRight}};
 }
 
 QStringList BlockCells(const ReportDayRow &row)

@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false, 1, "Zeitraumübersicht Soll - Ist Vergleich",
                      {{"Vormittags", "Nachmittags", "Abends", "Ist", "Soll"},
+                      {"Mo-16.3.2026", "08.00 - 12.00", "04.00", "12.30 - 16.00", "03.30", "07.30", "08.00"},
                       {"Do-19.3.2026", "07.20", "08.00"}, {"Gesamt:", "37.05", "40.00"},
                       {"Abweichung vom Soll:", "-02.55"}}},
         DocumentCase{"YearOverview",
