@@ -103,6 +103,15 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
                                 [this] { m_window.close(); },
                                 [this] { return m_session.now(); },
                                 [] { return QSysInfo::machineHostName().left(15); }});
+    // The work area and its views are made at the logon, not at every start.
+    connect(&m_window, &MainWindow::workAreaBuilt, this, &MainController::createViews);
+    if (m_window.hasWorkArea())
+        createViews();
+    connectCommands();
+}
+
+void MainController::createViews()
+{
     m_periodView = std::make_unique<PeriodView>(m_window, m_session, m_permissions);
     m_groupOverview = std::make_unique<GroupOverviewView>(m_window, m_session, m_permissions, *m_periodView);
     m_viewOutput =
@@ -112,7 +121,28 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
         if (page == MainWindow::AdministrationPage)
             adminConsole();
     });
-    connectCommands();
+    if (m_logon) { // the database's absence types are loaded
+        showAbsenceTypes();
+        m_groupOverview->rebuildColumns();
+    }
+}
+
+PeriodView *MainController::periodView() const
+{
+    m_window.ensureWorkArea();
+    return m_periodView.get();
+}
+
+GroupOverviewView *MainController::groupOverview() const
+{
+    m_window.ensureWorkArea();
+    return m_groupOverview.get();
+}
+
+ViewOutput *MainController::viewOutput() const
+{
+    m_window.ensureWorkArea();
+    return m_viewOutput.get();
 }
 
 AdminConsolePage *MainController::adminConsole()
@@ -154,8 +184,10 @@ void MainController::firstShow()
         SetLocationCode(QStringLiteral("001065004"));
         m_idle->setMinutes(m_session.settings.autologoff);
         m_eventFilter->setAutoLogoffMinutes(m_session.settings.autologoff);
-        showAbsenceTypes();
-        m_groupOverview->rebuildColumns();
+        if (m_window.hasWorkArea()) {
+            showAbsenceTypes();
+            m_groupOverview->rebuildColumns();
+        }
         m_window.showLogonPanel();
         m_window.raise();
         m_window.activateWindow();
@@ -207,9 +239,9 @@ void MainController::logOn()
         applyPermissions();
         m_window.setStatusUser(
             LoggedOnUserStatusText(m_session.user.nachname, m_session.user.vorname, m_session.user.userid));
-        m_groupOverview->rebuildColumns();
-        m_groupOverview->setGroupChoices(outcome.groupChoices);
-        m_periodView->showEmployee();
+        groupOverview()->rebuildColumns();
+        groupOverview()->setGroupChoices(outcome.groupChoices);
+        periodView()->showEmployee();
         if (outcome.passwordExpired && !changeExpiredPassword()) {
             m_window.close();
             return;
@@ -234,13 +266,15 @@ void MainController::logOff()
 {
     RunGuarded("001000000", [this] {
         // A typed row is saved first; a refused save keeps the session.
-        if (!m_periodView->finishEntry())
+        if (m_periodView && !m_periodView->finishEntry())
             return;
         if (m_logon)
             m_logon->logOff();
         m_permissions = Permissions();
-        m_periodView->clear();
-        m_groupOverview->clear();
+        if (m_periodView) {
+            m_periodView->clear();
+            m_groupOverview->clear();
+        }
         m_window.showLogonPanel();
     });
 }
@@ -373,21 +407,21 @@ void MainController::connectCommands()
 void MainController::connectOutputCommands()
 {
     connectCommand(Command::Export, "001028000",
-                   [this] { m_viewOutput->exportPage(m_window.currentGridPage()); });
+                   [this] { viewOutput()->exportPage(m_window.currentGridPage()); });
     const auto printCurrentPage = [this] {
         const int page = m_window.currentGridPage();
-        runModal([this, page] { m_viewOutput->printPage(page); });
+        runModal([this, page] { viewOutput()->printPage(page); });
     };
     connectCommand(Command::PrintView, "001029000", printCurrentPage);
     connectCommand(Command::Print, "001029000", printCurrentPage);
     const std::pair<const char *, std::function<void()>> menu[] = {
         {"actionPrintCurrentView", printCurrentPage},
-        {"actionPrintCurrentPeriodOverview", [this] { runModal([this] { m_viewOutput->printPeriodOverview(); }); }},
+        {"actionPrintCurrentPeriodOverview", [this] { runModal([this] { viewOutput()->printPeriodOverview(); }); }},
         {"actionPrintVariablePeriodOverview",
-         [this] { runModal([this] { m_viewOutput->printVariablePeriodOverview(); }); }},
-        {"actionPrintCurrentYearOverview", [this] { runModal([this] { m_viewOutput->printYearOverview(); }); }},
+         [this] { runModal([this] { viewOutput()->printVariablePeriodOverview(); }); }},
+        {"actionPrintCurrentYearOverview", [this] { runModal([this] { viewOutput()->printYearOverview(); }); }},
         {"actionPrintVariableYearOverview",
-         [this] { runModal([this] { m_viewOutput->printVariableYearOverview(); }); }},
+         [this] { runModal([this] { viewOutput()->printVariableYearOverview(); }); }},
     };
     for (const auto &[name, body] : menu) {
         connect(m_window.actionByName(QString::fromLatin1(name)), &QAction::triggered, this, [this, body] {
@@ -413,6 +447,8 @@ ListNameDialog &MainController::listNameDialog()
 // there) follow at once; the year page lists them when it is shown next.
 void MainController::absenceTypesChanged()
 {
+    if (!m_window.hasWorkArea())
+        return; // shown when it is built
     showAbsenceTypes();
     m_periodView->applySessionValues();
     m_groupOverview->followAbsenceTypes();
@@ -427,7 +463,8 @@ void MainController::settingsChanged(const SettingsEffects &effects)
         m_idle->restart();
     }
     m_permissions.setEditLimits(effects.applyTo(m_permissions.editLimits()));
-    m_periodView->applySessionValues();
+    if (m_periodView)
+        m_periodView->applySessionValues();
 }
 
 void MainController::chooseDesign(int design)
@@ -452,7 +489,7 @@ bool MainController::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_window && event->type() == QEvent::Close) {
         // A typed row is saved before the program ends; a refused save
         // keeps the window open with the row and its message.
-        if (!m_periodView->finishEntry()) {
+        if (m_periodView && !m_periodView->finishEntry()) {
             event->ignore();
             return true;
         }

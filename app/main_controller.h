@@ -58,9 +58,10 @@ public:
     Session &session() { return m_session; }
     TDM &tdm() { return m_tdm; }
     const Permissions &permissions() const { return m_permissions; }
-    PeriodView *periodView() const { return m_periodView.get(); }
-    GroupOverviewView *groupOverview() const { return m_groupOverview.get(); }
-    ViewOutput *viewOutput() const { return m_viewOutput.get(); }
+    // The views of the work area; asking for one builds the work area.
+    PeriodView *periodView() const;
+    GroupOverviewView *groupOverview() const;
+    ViewOutput *viewOutput() const;
     // The administration console page, built on first use.
     AdminConsolePage *adminConsole();
     const IdleLogoff &idleLogoff() const { return *m_idle; }
@@ -83,6 +84,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The views over the work area, made once the window has built it.
+    void createViews();
     void connectCommands();
     void connectOutputCommands();
     void connectCommand(Command command, const char *locationCode, std::function<void()> body);

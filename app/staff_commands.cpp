@@ -9,7 +9,7 @@
 
 int MainController::displayYear() const
 {
-    return m_periodView->shownYear() > 0 ? m_periodView->shownYear() : m_session.today().year();
+    return m_periodView && m_periodView->shownYear() > 0 ? m_periodView->shownYear() : m_session.today().year();
 }
 
 void MainController::refreshShownEmployee()
@@ -17,7 +17,7 @@ void MainController::refreshShownEmployee()
     if (!m_session.shown.isShown())
         return;
     LoadEmployeeView(m_session, m_session.shown.userid);
-    m_periodView->showEmployee();
+    periodView()->showEmployee();
 }
 
 void MainController::connectStaffCommands()
@@ -60,7 +60,7 @@ void MainController::connectStaffCommands()
                 return;
             if (action == SelectionAction::Show && staff.selection.chosen()) {
                 LoadEmployeeView(m_session, staff.selection.chosen()->userid);
-                m_periodView->showEmployee();
+                periodView()->showEmployee();
             } else if (action == SelectionAction::RepairYear || action == SelectionAction::Delete) {
                 refreshShownEmployee();
             }

@@ -58,7 +58,16 @@ interface. Data lives in an embedded database, in MariaDB/MySQL or in
 SQL Server; the setup tool QX Linkwerk configures the connection.")
 # Shared libraries from dpkg-shlibdeps; the database drivers are plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
+# The directory library is opened when needed, so dpkg-shlibdeps does not see
+# it: its package is named after its SONAME (libldap-2.5.so.0 -> libldap-2.5-0).
+if(VELKOR_LDAP_SONAME MATCHES "^(lib.*[0-9])\\.so\\.([0-9]+)$")
+  set(velkor_ldap_package "${CMAKE_MATCH_1}-${CMAKE_MATCH_2}")
+elseif(VELKOR_LDAP_SONAME MATCHES "^(lib.*)\\.so\\.([0-9]+)$")
+  set(velkor_ldap_package "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+else()
+  message(FATAL_ERROR "No package name for ${VELKOR_LDAP_SONAME}.")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, ${velkor_ldap_package}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-mysql, libqt6sql6-odbc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tdsodbc, mariadb-server")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <dlfcn.h>
 #include <ldap.h>
 #include <sodium.h>
 
@@ -14,8 +15,47 @@ namespace {
 
 constexpr int kTimeoutSeconds = 10;
 
+// The functions of the directory library, opened at the first directory
+// logon rather than linked: the library and the TLS and SASL libraries it
+// needs would otherwise be loaded at every start of the program.
+struct LdapLibrary {
+    decltype(&ldap_initialize) initialize = nullptr;
+    decltype(&ldap_set_option) setOption = nullptr;
+    decltype(&ldap_start_tls_s) startTls = nullptr;
+    decltype(&ldap_sasl_bind_s) saslBind = nullptr;
+    decltype(&ldap_unbind_ext_s) unbind = nullptr;
+    decltype(&ldap_err2string) errorText = nullptr;
+
+    bool isLoaded() const { return initialize && setOption && startTls && saslBind && unbind && errorText; }
+};
+
+template <typename Function>
+void Resolve(void *library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+// Opened once and kept for the rest of the run.
+const LdapLibrary &Ldap()
+{
+    static const LdapLibrary library = [] {
+        LdapLibrary functions;
+        void *handle = dlopen(VELKOR_LDAP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return functions;
+        Resolve(handle, "ldap_initialize", functions.initialize);
+        Resolve(handle, "ldap_set_option", functions.setOption);
+        Resolve(handle, "ldap_start_tls_s", functions.startTls);
+        Resolve(handle, "ldap_sasl_bind_s", functions.saslBind);
+        Resolve(handle, "ldap_unbind_ext_s", functions.unbind);
+        Resolve(handle, "ldap_err2string", functions.errorText);
+        return functions;
+    }();
+    return library;
+}
+
 struct LdapUnbinder {
-    void operator()(LDAP *ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
+    void operator()(LDAP *ld) const { Ldap().unbind(ld, nullptr, nullptr); }
 };
 using LdapHandle = std::unique_ptr<LDAP, LdapUnbinder>;
 
@@ -27,7 +67,7 @@ struct WipedBytes {
 
 QString LdapErrorText(const char *step, int code)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(ldap_err2string(code)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(Ldap().errorText(code)));
 }
 
 bool UsesLdapsScheme(const QString &uri)
@@ -46,19 +86,19 @@ QString ConfigureHandle(LDAP *ld, const DirectorySettings &settings)
     const int version = LDAP_VERSION3;
     const timeval timeout{kTimeoutSeconds, 0};
     const int demandCertificate = LDAP_OPT_X_TLS_DEMAND;
-    if (ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version) != LDAP_OPT_SUCCESS
-        || ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF) != LDAP_OPT_SUCCESS
-        || ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &timeout) != LDAP_OPT_SUCCESS
-        || ldap_set_option(ld, LDAP_OPT_TIMEOUT, &timeout) != LDAP_OPT_SUCCESS
-        || ldap_set_option(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &demandCertificate) != LDAP_OPT_SUCCESS)
+    if (Ldap().setOption(ld, LDAP_OPT_PROTOCOL_VERSION, &version) != LDAP_OPT_SUCCESS
+        || Ldap().setOption(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF) != LDAP_OPT_SUCCESS
+        || Ldap().setOption(ld, LDAP_OPT_NETWORK_TIMEOUT, &timeout) != LDAP_OPT_SUCCESS
+        || Ldap().setOption(ld, LDAP_OPT_TIMEOUT, &timeout) != LDAP_OPT_SUCCESS
+        || Ldap().setOption(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &demandCertificate) != LDAP_OPT_SUCCESS)
         return QStringLiteral("LDAP-Optionen können nicht gesetzt werden");
     if (!settings.caCertFile.isEmpty()) {
         const QByteArray caFile = settings.caCertFile.toLocal8Bit();
-        if (ldap_set_option(ld, LDAP_OPT_X_TLS_CACERTFILE, caFile.constData()) != LDAP_OPT_SUCCESS)
+        if (Ldap().setOption(ld, LDAP_OPT_X_TLS_CACERTFILE, caFile.constData()) != LDAP_OPT_SUCCESS)
             return QStringLiteral("Zertifikatsdatei kann nicht gesetzt werden");
     }
     const int serverContext = 0;
-    if (ldap_set_option(ld, LDAP_OPT_X_TLS_NEWCTX, &serverContext) != LDAP_OPT_SUCCESS)
+    if (Ldap().setOption(ld, LDAP_OPT_X_TLS_NEWCTX, &serverContext) != LDAP_OPT_SUCCESS)
         return QStringLiteral("TLS-Kontext kann nicht angelegt werden");
     return {};
 }
@@ -112,9 +152,13 @@ DirectoryLogonResult CheckDirectoryCredentials(const DirectorySettings &settings
     if (!ldaps && !UsesLdapScheme(settings.serverUri))
         return {false, QStringLiteral("Verzeichnisadresse ohne ldap:// oder ldaps://: ") + settings.serverUri};
 
+    if (!Ldap().isLoaded())
+        return {false, QStringLiteral("Die Bibliothek der Verzeichnisanmeldung (%1) kann nicht geladen werden")
+                           .arg(QLatin1String(VELKOR_LDAP_LIBRARY))};
+
     LDAP *raw = nullptr;
     const QByteArray uri = settings.serverUri.toUtf8();
-    const int initialised = ldap_initialize(&raw, uri.constData());
+    const int initialised = Ldap().initialize(&raw, uri.constData());
     LdapHandle ld(raw);
     if (initialised != LDAP_SUCCESS)
         return {false, LdapErrorText("ldap_initialize", initialised)};
@@ -124,7 +168,7 @@ DirectoryLogonResult CheckDirectoryCredentials(const DirectorySettings &settings
 
     if (!ldaps) {
         // Never send the password before the channel is encrypted.
-        const int tls = ldap_start_tls_s(ld.get(), nullptr, nullptr);
+        const int tls = Ldap().startTls(ld.get(), nullptr, nullptr);
         if (tls != LDAP_SUCCESS)
             return {false, LdapErrorText("ldap_start_tls_s", tls)};
     }
@@ -133,7 +177,7 @@ DirectoryLogonResult CheckDirectoryCredentials(const DirectorySettings &settings
     WipedBytes secret{password.toUtf8()};
     berval credentials{static_cast<ber_len_t>(secret.bytes.size()), secret.bytes.data()};
     const int bound =
-        ldap_sasl_bind_s(ld.get(), bindName.constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
+        Ldap().saslBind(ld.get(), bindName.constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
     if (bound != LDAP_SUCCESS)
         return {false, LdapErrorText("ldap_sasl_bind_s", bound)};
     return {true, {}};

@@ -1,6 +1,7 @@
 #include "ui/common/icons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIconEngine>
 #include <QPainter>
 
@@ -75,6 +76,11 @@ QIcon ThemeIcon(std::initializer_list<const char *> names, QStyle::StandardPixma
     for (const char *name : names) {
         if (name && *name)
             usable << QString::fromLatin1(name);
+    }
+    for (const QString &name : usable) {
+        const QString compiledIn = QStringLiteral(":/icons/%1.png").arg(name);
+        if (QFile::exists(compiledIn))
+            return QIcon(compiledIn);
     }
     return QIcon(new ThemeIconEngine(usable, fallback));
 }

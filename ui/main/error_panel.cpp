@@ -18,11 +18,11 @@ constexpr int ParentMargin = 24;
 } // namespace
 
 ErrorPanel::ErrorPanel(QWidget *parent)
-    : QFrame(parent), m_text(new QLabel(this)), m_ok(new QPushButton(QStringLiteral("OK"), this))
+    : RoundedPanel(5, parent), m_text(new QLabel(this)), m_ok(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("ErrorPanel"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    // A note's pale yellow in every design.
+    setPanelColours(QColor(0xfff8e6), QColor(0xe2b650), Qt::black);
 
     auto *icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -102,7 +102,7 @@ bool ErrorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         centreInParent();
-    return QFrame::eventFilter(watched, event);
+    return RoundedPanel::eventFilter(watched, event);
 }
 
 void ErrorPanel::centreInParent()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/main/window_colours.h"
+
 #include <QPointer>
 
 class QLabel;
@@ -10,7 +11,7 @@ class QPushButton;
 // shown the guarded widget is disabled; "OK" hides the panel, enables the
 // guarded widget again and gives it the focus. The panel keeps itself
 // centred over its parent when the parent is resized.
-class ErrorPanel : public QFrame
+class ErrorPanel : public RoundedPanel
 {
     Q_OBJECT
 

@@ -4,6 +4,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -27,15 +29,30 @@ QLabel *BoldCopy(QLabel *label)
 
 } // namespace
 
+namespace {
+
+constexpr qreal PanelRadius = 4;
+const char *const NegativeColourProperty = "negativeColour";
+
+// A negative value in the red the panel gives it; any other in the panel's text colour.
+void ShowInItsColour(QLabel *value)
+{
+    const QColor negative = value->parentWidget()->property(NegativeColourProperty).value<QColor>();
+    if (IsShownNegative(value) && negative.isValid())
+        SetTextColour(value, negative);
+    else
+        value->setPalette(QPalette()); // the panel's colours again
+}
+
+} // namespace
+
 void ShowTimeValue(QLabel *value, const QString &text, bool negative)
 {
     value->setText(text);
     if (IsShownNegative(value) == negative)
         return;
     value->setProperty("negative", negative);
-    // A changed property only counts in a style sheet once it is polished again.
-    value->style()->unpolish(value);
-    value->style()->polish(value);
+    ShowInItsColour(value);
 }
 
 bool IsShownNegative(const QLabel *value)
@@ -46,14 +63,15 @@ bool IsShownNegative(const QLabel *value)
 // ---------------------------------------------------------------------------
 
 CaptionedPanel::CaptionedPanel(const QString &caption, QWidget *parent)
-    : QFrame(parent), m_caption(new QLabel(caption, this)), m_body(new QGridLayout)
+    : RoundedPanel(PanelRadius, parent), m_caption(new QLabel(caption, this)), m_body(new QGridLayout)
 {
     setProperty("infoPanel", true);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
 
     m_caption->setObjectName(QStringLiteral("PanelCaption"));
     m_caption->setVisible(!caption.isEmpty());
+    // Room for the bar around the caption and its bottom line (see paintEvent).
+    m_caption->setContentsMargins(6, 3, 2, 4);
+    BoldCopy(m_caption);
 
     m_body->setContentsMargins(10, 6, 10, 8);
     m_body->setHorizontalSpacing(8);
@@ -64,6 +82,38 @@ CaptionedPanel::CaptionedPanel(const QString &caption, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_caption);
     layout->addLayout(m_body);
+}
+
+void CaptionedPanel::setColours(const WindowColours &colours)
+{
+    setPanelColours(colours.base, colours.border, colours.text);
+    SetTextColour(m_caption, colours.buttonText);
+    if (property(NegativeColourProperty).value<QColor>() != colours.negative) {
+        setProperty(NegativeColourProperty, colours.negative);
+        for (QLabel *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (IsShownNegative(label))
+                ShowInItsColour(label);
+        }
+    }
+    m_captionBar = colours.button;
+    update();
+}
+
+void CaptionedPanel::paintEvent(QPaintEvent *event)
+{
+    RoundedPanel::paintEvent(event);
+    if (m_caption->isHidden() || !m_captionBar.isValid())
+        return;
+    // The caption bar fills the panel's top inside the border line, with the
+    // panel's rounded corners, and ends in a line of the border colour.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius() - 1, radius() - 1);
+    painter.setClipPath(inside);
+    const QRect bar = m_caption->geometry();
+    painter.fillRect(bar, m_captionBar);
+    painter.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), border());
 }
 
 QString CaptionedPanel::caption() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/main/window_colours.h"
+
 #include <QColor>
-#include <QFrame>
 #include <QList>
 
 struct AccountSummary;
@@ -11,12 +12,12 @@ class QLabel;
 class QPushButton;
 
 // Shows a time value; a negative one is marked (dynamic property "negative")
-// so that the window's style shows it in the red readable on its background.
+// and shown in the red readable on the panel's background.
 void ShowTimeValue(QLabel *value, const QString &text, bool negative);
 bool IsShownNegative(const QLabel *value);
 
 // A framed panel with an optional caption bar over a grid of labels.
-class CaptionedPanel : public QFrame
+class CaptionedPanel : public RoundedPanel
 {
     Q_OBJECT
 
@@ -25,7 +26,11 @@ public:
 
     QString caption() const;
 
+    // The design's colours: panel, border, texts, caption bar, negative values.
+    void setColours(const WindowColours &colours);
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     QGridLayout *body() const;
     // A label of the body with the given object name (for later lookup).
     QLabel *addLabel(const QString &text, const QString &objectName = QString());
@@ -33,6 +38,7 @@ protected:
 private:
     QLabel *m_caption;
     QGridLayout *m_body;
+    QColor m_captionBar;
 };
 
 // "  Allgemeine Angaben": the shown employee's name, contractual working

@@ -15,19 +15,20 @@ constexpr int MaxUserIdLength = 50;
 } // namespace
 
 LogonPanel::LogonPanel(QWidget *parent)
-    : QFrame(parent),
+    : RoundedPanel(6, parent),
+      m_title(new QLabel(QStringLiteral("Anmeldung"), this)),
       m_userId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_logon(new QPushButton(QStringLiteral("&Anmelden"), this)),
       m_cancel(new QPushButton(QStringLiteral("A&bbrechen"), this))
 {
     setObjectName(QStringLiteral("LogonPanel"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
     setFixedWidth(380);
 
-    auto *title = new QLabel(QStringLiteral("Anmeldung"), this);
-    title->setObjectName(QStringLiteral("LogonTitle"));
+    m_title->setObjectName(QStringLiteral("LogonTitle"));
+    QFont large = m_title->font();
+    large.setPointSize(14);
+    m_title->setFont(large);
 
     m_userId->setObjectName(QStringLiteral("LogonUserId"));
     m_userId->setMaxLength(MaxUserIdLength);
@@ -56,7 +57,7 @@ LogonPanel::LogonPanel(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 22, 28, 22);
     layout->setSpacing(16);
-    layout->addWidget(title);
+    layout->addWidget(m_title);
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
@@ -64,6 +65,12 @@ LogonPanel::LogonPanel(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &LogonPanel::cancelRequested);
     connect(m_userId, &QLineEdit::returnPressed, this, &LogonPanel::focusPassword);
     connect(m_password, &QLineEdit::returnPressed, this, &LogonPanel::logonRequested);
+}
+
+void LogonPanel::setColours(const WindowColours &colours)
+{
+    setPanelColours(colours.base, colours.border, colours.text);
+    SetTextColour(m_title, colours.baseAccent);
 }
 
 QString LogonPanel::userId() const

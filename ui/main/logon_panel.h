@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/main/window_colours.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The panel in the middle of the main window that asks for user id and
 // password while nobody is logged on. It only collects the input; the
 // session code checks it.
-class LogonPanel : public QFrame
+class LogonPanel : public RoundedPanel
 {
     Q_OBJECT
 
 public:
     explicit LogonPanel(QWidget *parent = nullptr);
+
+    // The design's colours: panel, border, texts and the title's accent.
+    void setColours(const WindowColours &colours);
 
     QString userId() const;
     QString password() const;
@@ -32,6 +36,7 @@ signals:
     void cancelRequested();
 
 private:
+    QLabel *m_title;
     QLineEdit *m_userId;
     QLineEdit *m_password;
     QPushButton *m_logon;

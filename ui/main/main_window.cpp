@@ -9,8 +9,8 @@
 #include "ui/main/logon_panel.h"
 #include "ui/main/period_bar.h"
 #include "ui/main/ribbon.h"
-#include "ui/common/readable_colours.h"
 #include "ui/main/readable_cell_delegate.h"
+#include "ui/main/window_colours.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,7 +22,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QTableWidget>
@@ -114,60 +113,6 @@ constexpr int YearSideColumnWidth = 230;
 constexpr int YearTextColumnsFrom = 5; // "Begründung", "Vermerk"
 constexpr int FifthStatusFieldWidth = 120;
 
-// The window's own look, in the colours of the design's palette: every
-// text stands on a background it is readable on.
-QString WindowStyleSheet(const QPalette &palette)
-{
-    const QColor window = palette.color(QPalette::Window);
-    const QColor base = palette.color(QPalette::Base);
-    const QColor button = palette.color(QPalette::Button);
-    const QColor text = ReadableOr(palette.color(QPalette::Text), base);
-    const QColor windowText = ReadableOr(palette.color(QPalette::WindowText), window);
-    const QColor border = QColor::fromRgbF((text.redF() + 3 * base.redF()) / 4, (text.greenF() + 3 * base.greenF()) / 4,
-                                           (text.blueF() + 3 * base.blueF()) / 4);
-    const QMap<QString, QString> colours = {
-        {QStringLiteral("window"), window.name()},
-        {QStringLiteral("windowText"), windowText.name()},
-        {QStringLiteral("windowAccent"), ReadableOr(palette.color(QPalette::Highlight), window).name()},
-        {QStringLiteral("base"), base.name()},
-        {QStringLiteral("text"), text.name()},
-        {QStringLiteral("baseAccent"), ReadableOr(palette.color(QPalette::Highlight), base).name()},
-        {QStringLiteral("negative"), NegativeTextOn(base).name()},
-        {QStringLiteral("border"), border.name()},
-        {QStringLiteral("button"), button.name()},
-        {QStringLiteral("buttonText"), ReadableOr(palette.color(QPalette::ButtonText), button).name()},
-    };
-    QString sheet = QStringLiteral(R"(
-QWidget#WorkArea, QWidget#LogonPage, QScrollArea#InfoScroll, QWidget#InfoColumn { background: {window}; }
-QFrame[infoPanel="true"] { background: {base}; border: 1px solid {border}; border-radius: 4px; }
-QFrame[infoPanel="true"] QLabel { color: {text}; background: transparent; }
-QFrame[infoPanel="true"] QLabel[negative="true"] { color: {negative}; }
-QFrame[infoPanel="true"] QLabel#PanelCaption {
-    background: {button}; color: {buttonText}; font-weight: bold; padding: 3px 2px;
-    border: none; border-bottom: 1px solid {border};
-    border-top-left-radius: 4px; border-top-right-radius: 4px;
-}
-QFrame#LogonPanel { background: {base}; border: 1px solid {border}; border-radius: 6px; }
-QFrame#LogonPanel QLabel { color: {text}; background: transparent; }
-QFrame#LogonPanel QLabel#LogonTitle { color: {baseAccent}; font-size: 14pt; }
-QFrame#ErrorPanel { background: #fff8e6; border: 1px solid #e2b650; border-radius: 5px; }
-QFrame#ErrorPanel QLabel { color: #000000; background: transparent; }
-QFrame#ProgressPanel { background: {base}; border: 1px solid {border}; border-radius: 6px; }
-QFrame#ProgressPanel QLabel { color: {text}; }
-QWidget#PeriodBar { background: {window}; border-bottom: 1px solid {border}; }
-QWidget#PeriodBar QLabel, QWidget#PeriodBar QToolButton { color: {windowText}; }
-QWidget#PeriodBar QLabel#GB_Zeitraum { color: {windowAccent}; font-size: 11pt; font-weight: bold; }
-QToolButton#GB_DatumVon, QToolButton#GB_DatumBis { font-weight: bold; }
-QWidget#PeriodBar QLabel#PeriodClosedMarker {
-    background: #2e7d32; color: #ffffff; font-weight: bold; padding: 2px 8px; border-radius: 3px;
-}
-QLabel#YearNotice { color: {windowText}; font-weight: bold; }
-)");
-    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
-        sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-    return sheet;
-}
-
 // A horizontal header whose captions of several words stand one word a
 // line, so that a column of short values is no wider than its longest word.
 class WordPerLineHeaderView final : public QHeaderView
@@ -258,13 +203,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_central = new QStackedWidget(this);
     m_central->setObjectName(QStringLiteral("CentralArea"));
     m_central->addWidget(createLogonPage());
-    m_workArea = createWorkArea();
-    m_central->addWidget(m_workArea);
     setCentralWidget(m_central);
 
     createKeyboardCommands();
-    // Once all widgets exist: the sheet is resolved in one pass instead of
-    // again for every widget added beneath it.
     applyDesignColours();
 
     connect(actionByName(QStringLiteral("actionQuit")), &QAction::triggered, this, &QWidget::close);
@@ -422,9 +363,17 @@ void MainWindow::createStatusBar()
 
 void MainWindow::applyDesignColours()
 {
-    const QString sheet = WindowStyleSheet(QApplication::palette());
-    if (styleSheet() != sheet)
-        setStyleSheet(sheet);
+    // Palettes and painted panels rather than a style sheet: a sheet on the
+    // window would restyle every widget beneath it at each start.
+    const WindowColours colours = WindowColoursOf(QApplication::palette());
+    m_logonPanel->setColours(colours);
+    if (!m_workArea)
+        return; // coloured when it is built
+    for (CaptionedPanel *panel : findChildren<CaptionedPanel *>())
+        panel->setColours(colours);
+    m_progressPanel->setPanelColours(colours.base, colours.border, colours.text);
+    m_periodBar->setColours(colours);
+    SetTextColour(m_yearNotice, colours.windowText);
 }
 
 void MainWindow::setStatusUser(const QString &text)
@@ -449,7 +398,6 @@ QWidget *MainWindow::createLogonPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("LogonPage"));
     page->setProperty("helpPage", QStringLiteral("anmeldung.html"));
-    page->setAttribute(Qt::WA_StyledBackground);
     m_logonPanel = new LogonPanel(page);
 
     // Stretch on all four sides keeps the panel in the middle at any size.
@@ -462,11 +410,30 @@ QWidget *MainWindow::createLogonPage()
     return page;
 }
 
+void MainWindow::ensureWorkArea() const
+{
+    // Building it changes nothing that is shown: the logon page stays in front.
+    if (!m_workArea)
+        const_cast<MainWindow *>(this)->buildWorkArea();
+}
+
+bool MainWindow::hasWorkArea() const
+{
+    return m_workArea != nullptr;
+}
+
+void MainWindow::buildWorkArea()
+{
+    m_workArea = createWorkArea();
+    m_central->addWidget(m_workArea);
+    applyDesignColours();
+    emit workAreaBuilt();
+}
+
 QWidget *MainWindow::createWorkArea()
 {
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("WorkArea"));
-    area->setAttribute(Qt::WA_StyledBackground);
 
     auto *layout = new QHBoxLayout(area);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -558,7 +525,6 @@ QWidget *MainWindow::createPeriodPage()
     auto *page = new QWidget;
     page->setProperty("helpPage", QStringLiteral("tageserfassung.html"));
     m_periodBar = new PeriodBar(page);
-    m_periodBar->setAttribute(Qt::WA_StyledBackground);
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("EntryGridHolder"));
@@ -610,6 +576,9 @@ QWidget *MainWindow::createYearPage()
 
     m_yearNotice = new QLabel(page);
     m_yearNotice->setObjectName(QStringLiteral("YearNotice"));
+    QFont boldNotice = m_yearNotice->font();
+    boldNotice.setBold(true);
+    m_yearNotice->setFont(boldNotice);
     m_yearNotice->hide();
     bar->insertSpacing(bar->count() - 1, 12);
     bar->insertWidget(bar->count() - 1, m_yearNotice);
@@ -683,7 +652,7 @@ QWidget *MainWindow::createYearPage()
 QWidget *MainWindow::createBlankPage()
 {
     auto *page = new QWidget;
-    m_progressPanel = new QFrame(page);
+    m_progressPanel = new RoundedPanel(6, page);
     m_progressPanel->setObjectName(QStringLiteral("ProgressPanel"));
     m_progressPanel->setFixedWidth(340);
     auto *caption = new QLabel(QStringLiteral("Erstelle Jahresdaten"), m_progressPanel);
@@ -767,6 +736,7 @@ void MainWindow::goToGridPageByKey(int page)
 
 void MainWindow::showGridPage(int page)
 {
+    ensureWorkArea();
     m_gridPages->setCurrentIndex(page);
     if (page == PeriodPage)
         m_entryGrid->setFocus(Qt::OtherFocusReason);
@@ -774,37 +744,43 @@ void MainWindow::showGridPage(int page)
 
 int MainWindow::currentGridPage() const
 {
-    return m_gridPages->currentIndex();
+    return m_gridPages ? m_gridPages->currentIndex() : PeriodPage; // the first page until it is built
 }
 
 void MainWindow::setProgressPanelVisible(bool visible)
 {
+    ensureWorkArea();
     m_progressPanel->setVisible(visible);
 }
 
 void MainWindow::setAbsenceListVisible(bool visible)
 {
+    ensureWorkArea();
     m_absenceBox->setVisible(visible);
 }
 
 bool MainWindow::isAbsenceListVisible() const
 {
+    ensureWorkArea();
     return !m_absenceBox->isHidden();
 }
 
 AccountSummaryPanel *MainWindow::accountSummary() const
 {
+    ensureWorkArea();
     return m_accountSummary;
 }
 
 void MainWindow::setYearNotice(const QString &text)
 {
+    ensureWorkArea();
     m_yearNotice->setText(text);
     m_yearNotice->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::yearNotice() const
 {
+    ensureWorkArea();
     return m_yearNotice->text();
 }
 
@@ -823,6 +799,7 @@ void MainWindow::showLogonPanel()
 
 void MainWindow::showWorkArea()
 {
+    ensureWorkArea();
     m_central->setCurrentWidget(m_workArea);
     showGridPage(PeriodPage);
 }
@@ -834,7 +811,7 @@ bool MainWindow::isLogonPanelShown() const
 
 bool MainWindow::isWorkAreaShown() const
 {
-    return m_central->currentWidget() == m_workArea;
+    return m_workArea && m_central->currentWidget() == m_workArea;
 }
 
 // --- accessors ----------------------------------------------------------------
@@ -851,91 +828,109 @@ LogonPanel *MainWindow::logonPanel() const
 
 GeneralInfoPanel *MainWindow::generalPanel() const
 {
+    ensureWorkArea();
     return m_generalPanel;
 }
 
 AbsenceLegendPanel *MainWindow::absenceLegend() const
 {
+    ensureWorkArea();
     return m_absenceLegend;
 }
 
 PeriodTotalsPanel *MainWindow::periodTotals() const
 {
+    ensureWorkArea();
     return m_periodTotals;
 }
 
 PeriodBar *MainWindow::periodBar() const
 {
+    ensureWorkArea();
     return m_periodBar;
 }
 
 EntryGridView *MainWindow::entryGrid() const
 {
+    ensureWorkArea();
     return m_entryGrid;
 }
 
 ErrorPanel *MainWindow::errorPanel() const
 {
+    ensureWorkArea();
     return m_errorPanel;
 }
 
 QTabWidget *MainWindow::gridPages() const
 {
+    ensureWorkArea();
     return m_gridPages;
 }
 
 QWidget *MainWindow::gridPage(int page) const
 {
+    ensureWorkArea();
     return m_gridPages->widget(page);
 }
 
 QLineEdit *MainWindow::yearField() const
 {
+    ensureWorkArea();
     return m_yearField;
 }
 
 QToolButton *MainWindow::previousYearButton() const
 {
+    ensureWorkArea();
     return m_previousYear;
 }
 
 QToolButton *MainWindow::nextYearButton() const
 {
+    ensureWorkArea();
     return m_nextYear;
 }
 
 QPushButton *MainWindow::refreshYearButton() const
 {
+    ensureWorkArea();
     return m_refreshYear;
 }
 
 QTableView *MainWindow::yearGrid() const
 {
+    ensureWorkArea();
     return m_yearGrid;
 }
 
 QTableWidget *MainWindow::absenceList() const
 {
+    ensureWorkArea();
     return m_absenceList;
 }
 
 GroupOverviewWidget *MainWindow::groupOverviewPage() const
 {
+    ensureWorkArea();
     return m_groupOverviewPage;
 }
 
 OlderGroupOverviewWidget *MainWindow::olderGroupOverviewPage() const
 {
+    ensureWorkArea();
     return m_olderGroupOverviewPage;
 }
 
 QFrame *MainWindow::progressPanel() const
 {
+    ensureWorkArea();
     return m_progressPanel;
 }
 
 QProgressBar *MainWindow::progressBar() const
 {
+    ensureWorkArea();
     return m_progressBar;
 }
 

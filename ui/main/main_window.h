@@ -30,6 +30,7 @@ class LogonPanel;
 class PeriodBar;
 class PeriodTotalsPanel;
 class Ribbon;
+class RoundedPanel;
 
 // First field of the status bar.
 QString LoggedOnUserStatusText(const QString &lastName, const QString &firstName, const QString &userId);
@@ -66,6 +67,12 @@ public:
     static constexpr int StatusFieldCount = 5;
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+    // The work area (panels and pages) is built when it is first needed, at
+    // the logon or by the first accessor of one of its widgets, so that the
+    // logon panel is shown without it. Building it emits workAreaBuilt().
+    void ensureWorkArea() const;
+    bool hasWorkArea() const;
 
     // Every command of ribbon, program menu and data area by its object name.
     QAction *actionByName(const QString &name) const;
@@ -133,7 +140,11 @@ public:
     QString statusUser() const;
     QLabel *statusField(int index) const;
 
+signals:
+    void workAreaBuilt();
+
 private:
+    void buildWorkArea();
     void createActions();
     QAction *createAction(const QString &name, const QString &caption);
     QMenu *createDropDown(QAction *owner, const QString &name);
@@ -178,7 +189,7 @@ private:
     QLabel *m_yearNotice = nullptr;
     GroupOverviewWidget *m_groupOverviewPage = nullptr;
     OlderGroupOverviewWidget *m_olderGroupOverviewPage = nullptr;
-    QFrame *m_progressPanel = nullptr;
+    RoundedPanel *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QList<QLabel *> m_statusFields;
 };

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,39 @@ QToolButton *DayButton(const QString &objectName, QWidget *parent)
     return button;
 }
 
+QFont Bold(QFont font, int pointSize = -1)
+{
+    font.setBold(true);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+// "abgeschlossen": white on green in a box with rounded corners.
+class ClosedMarker final : public QLabel
+{
+public:
+    ClosedMarker(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setContentsMargins(8, 2, 8, 2);
+        setFont(Bold(font()));
+        SetTextColour(this, Qt::white);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x2e7d32));
+            painter.drawRoundedRect(rect(), 3, 3);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 } // namespace
 
 PeriodBar::PeriodBar(QWidget *parent)
@@ -52,13 +86,16 @@ PeriodBar::PeriodBar(QWidget *parent)
       m_planIdBox(new QComboBox(m_planChoice)),
       m_close(new QPushButton(QStringLiteral("&Abschließen"), this)),
       m_reopen(new QPushButton(QStringLiteral("&Zurückziehen"), this)),
-      m_closedMarker(new QLabel(QStringLiteral("abgeschlossen"), this))
+      m_closedMarker(new ClosedMarker(QStringLiteral("abgeschlossen"), this))
 {
     setObjectName(QStringLiteral("PeriodBar"));
 
     m_periodName->setObjectName(QStringLiteral("GB_Zeitraum"));
     m_periodName->setMinimumWidth(80);
     m_periodName->setAlignment(Qt::AlignCenter);
+    m_periodName->setFont(Bold(m_periodName->font(), 11));
+    m_firstDay->setFont(Bold(m_firstDay->font()));
+    m_lastDay->setFont(Bold(m_lastDay->font()));
 
     m_picker->setObjectName(QStringLiteral("PlannerDatePicker1"));
     m_picker->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -128,6 +165,26 @@ PeriodBar::PeriodBar(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &PeriodBar::closePeriodRequested);
     connect(m_reopen, &QPushButton::clicked, this, &PeriodBar::reopenPeriodRequested);
     connect(m_planBox, &QComboBox::activated, this, &PeriodBar::weeklyPlanChosen);
+}
+
+void PeriodBar::setColours(const WindowColours &colours)
+{
+    SetTextColour(this, colours.windowText);
+    for (QToolButton *button : findChildren<QToolButton *>())
+        SetTextColour(button, colours.windowText);
+    SetTextColour(m_periodName, colours.windowAccent);
+    m_background = colours.window;
+    m_bottomLine = colours.border;
+    update();
+}
+
+void PeriodBar::paintEvent(QPaintEvent *)
+{
+    if (!m_background.isValid())
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), m_bottomLine);
 }
 
 void PeriodBar::setPeriodName(const QString &text)

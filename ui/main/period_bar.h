@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/window_colours.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -20,6 +22,9 @@ class PeriodBar : public QWidget
 
 public:
     explicit PeriodBar(QWidget *parent = nullptr);
+
+    // The design's colours: the bar, its texts, the period's name and the bottom line.
+    void setColours(const WindowColours &colours);
 
     void setPeriodName(const QString &text); // `GB_Zeitraum`, e.g. "KW: 01"
     void setFirstDay(const QString &text);   // `GB_DatumVon`
@@ -63,6 +68,9 @@ signals:
     void reopenPeriodRequested();
     void weeklyPlanChosen(int index);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void chooseDay(const QDate &date);
 
@@ -80,4 +88,6 @@ private:
     QPushButton *m_close;
     QPushButton *m_reopen;
     QLabel *m_closedMarker;
+    QColor m_background;
+    QColor m_bottomLine;
 };

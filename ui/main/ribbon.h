@@ -49,9 +49,10 @@ public:
     void setCurrentPage(int page);
 
 protected:
-    // The ribbon's style sheet is set when it is first polished, after the
-    // pages and commands were added: one pass over its widgets.
-    bool event(QEvent *event) override;
+    // The strip behind the menu button and the tabs. The ribbon draws its
+    // parts itself in fixed colours rather than through a style sheet, which
+    // would restyle each of its widgets at every start.
+    void paintEvent(QPaintEvent *event) override;
 
 signals:
     void currentPageChanged(int page);

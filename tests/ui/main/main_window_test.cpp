@@ -1,6 +1,7 @@
 #include "ui/main/entry_grid_view.h"
 #include "ui/main/error_panel.h"
 #include "ui/main/info_panels.h"
+#include "ui/main/designs.h"
 #include "ui/main/logon_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/common/readable_colours.h"
@@ -246,6 +247,35 @@ TEST_F(MainWindowTest, StartsLoggedOff)
     for (const char *name : {"actionOwnPassword", "actionPrint", "actionLogoff"})
         EXPECT_FALSE(window.actionByName(name)->isEnabled()) << name;
     EXPECT_TRUE(window.actionByName("actionQuit")->isEnabled());
+}
+
+// The logon panel comes up without the work area; the first need builds it
+// once, in the colours of the design chosen meanwhile.
+TEST_F(MainWindowTest, TheWorkAreaIsBuiltOnceWhenFirstNeededInTheCurrentDesign)
+{
+    int built = 0;
+    QObject::connect(&window, &MainWindow::workAreaBuilt, [&built] { ++built; });
+    showAt(QSize(1280, 800));
+    EXPECT_FALSE(window.hasWorkArea());
+    EXPECT_FALSE(window.isWorkAreaShown());
+    EXPECT_EQ(window.currentGridPage(), MainWindow::PeriodPage);
+
+    setMyStyle(*qApp, 16); // dark
+    window.applyDesignColours();
+    window.showWorkArea();
+    Settle();
+    EXPECT_TRUE(window.isWorkAreaShown());
+    window.periodBar();
+    EXPECT_EQ(built, 1);
+    const QPalette dark = QApplication::palette();
+    const QColor periodText =
+        window.periodBar()->findChild<QLabel *>(QStringLiteral("GB_Zeitraum"))->palette().color(QPalette::WindowText);
+    EXPECT_GE(ContrastRatio(periodText, dark.color(QPalette::Window)), kReadableContrast) << periodText.name().toStdString();
+    EXPECT_EQ(window.absenceLegend()->background(), dark.color(QPalette::Base));
+    const QColor legendText = window.absenceLegend()->nameLabel(1)->palette().color(QPalette::WindowText);
+    EXPECT_GE(ContrastRatio(legendText, dark.color(QPalette::Base)), kReadableContrast) << legendText.name().toStdString();
+    setMyStyle(*qApp, kDefaultDesign);
+    window.applyDesignColours();
 }
 
 TEST(StatusBarText, NamesTheUserWithoutEmptyPieces)
