@@ -99,10 +99,42 @@ int fillDemoData(const QString &countText)
     return 0;
 }
 
+QString Usage()
+{
+    return QStringLiteral(
+        "Aufruf: velkor [--quit-when-shown]\n"
+        "        velkor --create-database <Ordner>   (Anfangspasswort in VELKOR_ADMIN_PASSWORD)\n"
+        "        velkor --demo-data <Anzahl>\n"
+        "        velkor --report <Bericht> …         (velkor --report ohne Angaben nennt die Berichte)\n"
+        "        velkor --help | --version\n"
+        "Ohne Angaben zeigt velkor die Anmeldung an der Datenbank der Maschineneinstellungen.\n");
+}
+
+bool AsksForHelp(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+}
+
 } // namespace
+
+bool IsCommandLineAction(const QStringList &arguments)
+{
+    for (const char *option : {"--help", "-h", "--version", "--report", "--create-database", "--demo-data"})
+        if (arguments.contains(QLatin1String(option)))
+            return true;
+    return false;
+}
 
 std::optional<int> RunCommandLineAction(const QStringList &arguments)
 {
+    if (AsksForHelp(arguments)) {
+        QTextStream(stdout) << Usage();
+        return 0;
+    }
+    if (arguments.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "velkor " << VELKOR_VERSION << '\n';
+        return 0;
+    }
     if (arguments.contains(QStringLiteral("--report")))
         return WriteReportFromCommandLine(arguments);
     const qsizetype demo = arguments.indexOf(QStringLiteral("--demo-data"));

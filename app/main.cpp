@@ -51,19 +51,18 @@ int main(int argc, char **argv)
 {
     // Actions without a window need no display; a report is laid out with
     // the fonts of the offscreen platform.
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--report") == 0) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (IsCommandLineAction(arguments)) {
+        if (arguments.contains(QStringLiteral("--report"))) {
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication tool(argc, argv);
             return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
         }
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--create-database") == 0 || qstrcmp(argv[i], "--demo-data") == 0) {
-            QCoreApplication tool(argc, argv);
-            return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
-        }
+        QCoreApplication tool(argc, argv);
+        return RunCommandLineAction(QCoreApplication::arguments()).value_or(2);
     }
     UseGermanDateFormats();
     GuardedApplication app(argc, argv);

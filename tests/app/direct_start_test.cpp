@@ -106,4 +106,28 @@ TEST_F(DirectStartTest, TheProgramFindsTheDatabaseTheStartScriptCreated)
     EXPECT_EQ(FirstValue(users).toInt(), 2) << "the administrator and the demonstration employee";
 }
 
+// Usage and version are answered on the terminal, also where there is no
+// display at all.
+TEST_F(DirectStartTest, HelpAndVersionNeedNoDisplay)
+{
+    QProcessEnvironment environment = processEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const struct {
+        const char *argument;
+        const char *expected;
+    } cases[] = {{"--help", "Aufruf: velkor"}, {"-h", "velkor --report <Bericht>"}, {"--version", "velkor 6."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(kBuildDir + QStringLiteral("/app/velkor"), {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(QString::fromLatin1(c.expected)));
+    }
+}
+
 } // namespace
