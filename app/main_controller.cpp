@@ -103,6 +103,8 @@ MainController::MainController(MainWindow &window, StartEnvironment environment,
                                 [this] { m_window.close(); },
                                 [this] { return m_session.now(); },
                                 [] { return QSysInfo::machineHostName().left(15); }});
+    // The pause after failed logons says on the panel why nothing happens.
+    m_session.wait = WaitShownOnPanel(*m_window.logonPanel(), WaitTakingNoInput);
     // The work area and its views are made at the logon, not at every start.
     connect(&m_window, &MainWindow::workAreaBuilt, this, &MainController::createViews);
     if (m_window.hasWorkArea())

@@ -17,6 +17,7 @@ constexpr int MaxUserIdLength = 50;
 LogonPanel::LogonPanel(QWidget *parent)
     : RoundedPanel(6, parent),
       m_title(new QLabel(QStringLiteral("Anmeldung"), this)),
+      m_waitHint(new QLabel(this)),
       m_userId(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_logon(new QPushButton(QStringLiteral("&Anmelden"), this)),
@@ -49,6 +50,10 @@ LogonPanel::LogonPanel(QWidget *parent)
     fields->addRow(userIdLabel, m_userId);
     fields->addRow(passwordLabel, m_password);
 
+    m_waitHint->setObjectName(QStringLiteral("LogonWaitHint"));
+    m_waitHint->setWordWrap(true);
+    m_waitHint->hide();
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_logon);
@@ -59,6 +64,7 @@ LogonPanel::LogonPanel(QWidget *parent)
     layout->setSpacing(16);
     layout->addWidget(m_title);
     layout->addLayout(fields);
+    layout->addWidget(m_waitHint);
     layout->addLayout(buttons);
 
     connect(m_logon, &QPushButton::clicked, this, &LogonPanel::logonRequested);
@@ -117,4 +123,35 @@ void LogonPanel::focusUserId()
 void LogonPanel::focusPassword()
 {
     m_password->setFocus(Qt::OtherFocusReason);
+}
+
+void LogonPanel::showWaitHint(std::chrono::seconds pause)
+{
+    m_waitHint->setText(QStringLiteral("Nach fehlgeschlagenen Anmeldungen wird die nächste Prüfung um %1 Sekunden "
+                                       "verzögert. Bitte warten …")
+                            .arg(pause.count()));
+    m_waitHint->show();
+}
+
+void LogonPanel::hideWaitHint()
+{
+    m_waitHint->hide();
+    m_waitHint->clear();
+}
+
+QLabel *LogonPanel::waitHint() const
+{
+    return m_waitHint;
+}
+
+SessionWait WaitShownOnPanel(LogonPanel &panel, SessionWait wait)
+{
+    return [&panel, wait = std::move(wait)](std::chrono::milliseconds pause) {
+        panel.showWaitHint(std::chrono::duration_cast<std::chrono::seconds>(pause));
+        struct HideAtEnd {
+            LogonPanel &panel;
+            ~HideAtEnd() { panel.hideWaitHint(); }
+        } hide{panel};
+        wait(pause);
+    };
 }

@@ -2,6 +2,9 @@
 
 #include "ui/main/window_colours.h"
 
+#include <chrono>
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,14 +34,26 @@ public:
     void focusUserId();
     void focusPassword();
 
+    // The line under the fields that says why the check waits after failed
+    // logons; hidden otherwise.
+    void showWaitHint(std::chrono::seconds pause);
+    void hideWaitHint();
+    QLabel *waitHint() const;
+
 signals:
     void logonRequested();
     void cancelRequested();
 
 private:
     QLabel *m_title;
+    QLabel *m_waitHint;
     QLineEdit *m_userId;
     QLineEdit *m_password;
     QPushButton *m_logon;
     QPushButton *m_cancel;
 };
+
+using SessionWait = std::function<void(std::chrono::milliseconds)>;
+
+// The wait after failed logons with its reason shown on the panel meanwhile.
+SessionWait WaitShownOnPanel(LogonPanel &panel, SessionWait wait);

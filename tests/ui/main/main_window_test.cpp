@@ -679,4 +679,25 @@ TEST_F(MainWindowTest, DoubleClickSignalsReportTheRow)
     EXPECT_EQ(breaks, QList<int>({3}));
 }
 
+// After failed logons the next check waits; meanwhile the panel says why,
+// and afterwards the reason is gone again.
+TEST(LogonPanelWaitTest, TheReasonIsShownWhileTheCheckWaits)
+{
+    MainWindow window;
+    window.show();
+    LogonPanel &panel = *window.logonPanel();
+    bool shownDuring = false;
+    QString text;
+    const SessionWait wait = WaitShownOnPanel(panel, [&](std::chrono::milliseconds) {
+        shownDuring = panel.waitHint()->isVisible();
+        text = panel.waitHint()->text();
+    });
+
+    wait(std::chrono::milliseconds(4000));
+
+    EXPECT_TRUE(shownDuring);
+    EXPECT_TRUE(text.contains(QStringLiteral("um 4 Sekunden verzögert"))) << text.toStdString();
+    EXPECT_FALSE(panel.waitHint()->isVisible());
+}
+
 } // namespace
