@@ -409,6 +409,37 @@ TEST_F(PeriodViewTest, SwitchingThePlanOfTheWeekRecreditsAbsencesWithTheNewTarge
     EXPECT_EQ(logChanges(2).size(), 1) << "the plan in use is chosen again";
 }
 
+// Another program saves the row while the person types in it: the save is
+// refused with a message that repeats what was typed, the grid shows the
+// row as stored, and nothing stored is overwritten.
+TEST_F(PeriodViewTest, ASaveThatAnotherProgramOvertookIsRefusedAndTheRowShownAsStored)
+{
+    logOn();
+    typeAndEnter(1, kVvon, QStringLiteral("8"));
+    const int lfdnr = model().row(1).lfdnr;
+    tdm.DataCon().exec(QStringLiteral("Update Eingabedaten set vbis=?, vges=? where lfdnr=?"),
+                       {QStringLiteral("11.00"), QStringLiteral("03.00"), lfdnr});
+    const int entriesBefore = int(logChanges(3).size());
+
+    typeAndEnter(1, kVbis, QStringLiteral("12"));
+
+    ASSERT_EQ(recorded.shown.size(), 1);
+    EXPECT_TRUE(recorded.shown.first().text.contains(QStringLiteral("inzwischen von einem anderen Benutzer geändert")))
+        << recorded.shown.first().text.toStdString();
+    EXPECT_TRUE(recorded.shown.first().text.contains(QStringLiteral("Vormittag 08.00 - 12")))
+        << recorded.shown.first().text.toStdString();
+    EXPECT_EQ(cell(1, kVbis), QStringLiteral("11.00"));
+    EXPECT_FALSE(model().hasPendingEdit());
+    QSqlQuery stored = tdm.DataCon().exec(QStringLiteral("Select vbis from Eingabedaten where lfdnr=?"), {lfdnr});
+    EXPECT_EQ(FirstValue(stored).toString(), QStringLiteral("11.00"));
+    EXPECT_EQ(logChanges(3).size(), entriesBefore) << "no entry for a change that was not made";
+
+    // Typed again over the row as stored, the save goes through.
+    typeAndEnter(1, kVbis, QStringLiteral("12"));
+    EXPECT_EQ(recorded.shown.size(), 1);
+    EXPECT_EQ(cell(1, kVbis), QStringLiteral("12.00"));
+}
+
 // ------------------------------------------------------------------ closing
 
 TEST_F(PeriodViewTest, AnEmployeeMayNotCloseAnotherEmployeesPeriod)
