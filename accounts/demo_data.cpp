@@ -2,11 +2,11 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/account_row_store.h"
+#include "accounts/employee_storage.h"
 #include "accounts/holiday_store.h"
 #include "accounts/periods.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
-#include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -453,27 +453,6 @@ QList<int> NumbersToGenerate(TDM &tdm, const DemoDataRequest &request, const QLi
     return numbers;
 }
 
-// Where a new employee's day entries and settlements live: a copy of the
-// template file (kind 0; a file left by an interrupted run is replaced) or
-// the per-employee tables (kind 3).
-void CreateEmployeeStorage(TDM &tdm, int employeeId, const QString &logonName)
-{
-    if (tdm.kind() == DatabaseKind::Access) {
-        const QString problem = LogonNameFileProblem(logonName);
-        if (!problem.isEmpty())
-            throw AppError(AppError::Kind::General, problem);
-        CopyEmployeeFile(tdm.templateFile(), tdm.employeeFile(logonName), true);
-        return;
-    }
-    if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
-        return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!tdm.verwcon().tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database, error, statement.join(QLatin1Char('\n')));
-    }
-}
-
 void InsertRows(SqlConnection &connection, const EmployeeData &data, const DemoAccount &account)
 {
     QList<QVariantMap> days;
@@ -563,7 +542,7 @@ void GenerateBatch(TDM &tdm, const DemoDataRequest &request, const DemoContext &
     for (int number : numbers) {
         const QString name = DemoLogonName(request, number);
         const int id = ids.value(name);
-        CreateEmployeeStorage(tdm, id, name);
+        CreateEmployeeStorage(tdm, main, id, name);
         const AccountEmployee employee = ReadAccountEmployee(tdm, id);
         QRandomGenerator random(SeedOf(request, number));
         const DemoAccount account = PlanDemoAccount(employee, number, request, context.until, context.holidays, random);

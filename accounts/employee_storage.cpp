@@ -1,6 +1,8 @@
 #include "accounts/employee_storage.h"
 
 #include "core/app_error.h"
+#include "store/file_access.h"
+#include "store/database_creation.h"
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
@@ -83,23 +85,12 @@ void CreateEmployeeStorage(TDM &tdm, SqlConnection &main, int employeeId, const 
         if (QFile::exists(file) && !QFile::remove(file))
             throw AppError(AppError::Kind::General,
                            QStringLiteral("Die vorhandene Datenbankdatei \"%1\" konnte nicht ersetzt werden.").arg(file));
-        if (!QFile::copy(tdm.templateFile(), file))
-            throw AppError(AppError::Kind::General,
-                           QStringLiteral("Die Datenbankdatei \"%1\" konnte nicht aus der Vorlage \"%2\" angelegt "
-                                          "werden.")
-                               .arg(file, tdm.templateFile()));
-        QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+        CopyEmployeeFile(tdm.templateFile(), file);
         return;
     }
     if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
         return;
-    for (const QStringList &statement : PerEmployeeCreateStatements(employeeId)) {
-        QString error;
-        if (!main.tryStatement(statement, error))
-            throw AppError(AppError::Kind::Database,
-                           QStringLiteral("Eine Tabelle des Mitarbeiters konnte nicht angelegt werden: ") + error,
-                           statement.join(QLatin1Char('\n')));
-    }
+    CreatePerEmployeeTables(main, employeeId, DefaultConfFolder());
 }
 
 void DiscardEmployeeStorage(TDM &tdm, SqlConnection &main, int employeeId, const QString &logonName) noexcept

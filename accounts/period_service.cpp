@@ -13,16 +13,6 @@ QList<DayRow> ReadPeriodRows(TDM &tdm, const AccountEmployee &employee, const Pe
                        DayRowsQuery(data, DayRowsOfPeriod(period, employee.eventRowsShown)));
 }
 
-std::optional<SettlementRow> ReadPeriodSettlementRow(TDM &tdm, const AccountEmployee &employee, const Period &period)
-{
-    const EmployeeData data = tdm.employeeData(employee.id);
-    const QList<SettlementRow> rows =
-        ReadSettlementRows(ConnectionFor(tdm, data, EmployeeTable::Settlements), PeriodSettlementRowQuery(data, period));
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first();
-}
-
 int RowOfDate(const QList<DayRow> &rows, const QDate &date)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -32,6 +22,16 @@ int RowOfDate(const QList<DayRow> &rows, const QDate &date)
 }
 
 } // namespace
+
+std::optional<SettlementRow> ReadPeriodSettlementRow(TDM &tdm, const AccountEmployee &employee, const Period &period)
+{
+    const EmployeeData data = tdm.employeeData(employee.id);
+    const QList<SettlementRow> rows =
+        ReadSettlementRows(ConnectionFor(tdm, data, EmployeeTable::Settlements), PeriodSettlementRowQuery(data, period));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
 
 PeriodSelection SelectPeriod(TDM &tdm, const AccountEmployee &employee, const QDate &date, int shownYear)
 {

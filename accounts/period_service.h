@@ -32,6 +32,10 @@ struct PeriodSelection {
 };
 PeriodSelection SelectPeriod(TDM &tdm, const AccountEmployee &employee, const QDate &date, int shownYear);
 
+// The settlement row of a period as stored now; none in a damaged year. In
+// kind 0 the data connection must be open on the employee's file.
+std::optional<SettlementRow> ReadPeriodSettlementRow(TDM &tdm, const AccountEmployee &employee, const Period &period);
+
 // The year's settlement list (year row first, paid-out row last) and the
 // account summary for the shown balance.
 struct YearSettlements {

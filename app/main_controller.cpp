@@ -30,7 +30,6 @@
 #include "ui/staff/absence_types_dialog.h"
 #include "entries/surcharge_service.h"
 #include "core/location_code.h"
-#include "core/user_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,12 +291,6 @@ void MainController::connectCommand(Command command, const char *locationCode, s
     });
 }
 
-void MainController::notYetAvailable()
-{
-    messages().information(QStringLiteral("Hinweis:"),
-                           QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
-}
-
 void MainController::connectCommands()
 {
     connect(m_window.logonPanel(), &LogonPanel::logonRequested, this, &MainController::logOn);
@@ -416,13 +409,13 @@ ListNameDialog &MainController::listNameDialog()
 }
 
 // The absence types were saved and reloaded: the legend, the grid's
-// characters and the group overview's columns follow at once; the year page
-// lists them when it is shown next.
+// characters and the group overview's columns (with the employees listed
+// there) follow at once; the year page lists them when it is shown next.
 void MainController::absenceTypesChanged()
 {
     showAbsenceTypes();
     m_periodView->applySessionValues();
-    m_groupOverview->rebuildColumns();
+    m_groupOverview->followAbsenceTypes();
 }
 
 // What the settings dialog changed takes effect at once.

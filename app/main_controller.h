@@ -92,7 +92,6 @@ private:
     void toggleAutostart();
     void checkForUpdate();
     bool changeExpiredPassword();
-    void notYetAvailable();
     // The employee, group, carry-over and paid-out commands (app/staff_commands.cpp).
     void connectStaffCommands();
     // The main window after an employee's data or account changed: the shown

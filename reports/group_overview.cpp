@@ -254,11 +254,8 @@ QList<GroupOverviewColumn> GroupOverviewColumns(bool showPhases, bool showAbsenc
         columns.append({kTakenColumn, QStringLiteral("9998"), false});
         columns.append({kRemainingColumn, QStringLiteral("9999"), false});
     }
-    for (int slot = 3; slot <= AbsenceTypes::kSlotCount; ++slot) {
-        const QString &name = types.slot(slot).name;
-        if (!name.isEmpty())
-            columns.append({name, QString::number(slot), false});
-    }
+    for (int slot : GroupOverviewAbsenceSlots(types))
+        columns.append({types.slot(slot).name, QString::number(slot), false});
     return columns;
 }
 

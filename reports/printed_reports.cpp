@@ -10,6 +10,8 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
@@ -45,16 +47,18 @@ QList<ReportField> YearHeaderFields(const ReportHeader &header)
             {QStringLiteral("Arbeitszeit:"), header.Arbeitszeit, {}}};
 }
 
-// Datum, the three blocks with their sums; the day columns follow.
+// Datum, the three blocks with their sums; the day columns follow. A block
+// ("08.15 - 12.25") keeps to one line also beside the two columns of the
+// comparison.
 QList<ReportColumn> BlockColumns()
 {
-    return {{QString(), QStringLiteral("Datum"), 1.8, Qt::AlignLeft},
-            {QStringLiteral("Vormittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.05, kRight},
-            {QStringLiteral("Nachmittags"), QString(), 1.7, kCentre},
-            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.05, kRight},
-            {QStringLiteral("Abends"), QString(), 1.7, kCentre},
-            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.05, kRight}};
+    return {{QString(), QStringLiteral("Datum"), 2.1, Qt::AlignLeft},
+            {QStringLiteral("Vormittags"), QString(), 2.1, kCentre},
+            {QStringLiteral("Vormittags"), QStringLiteral("Gesamt"), 1.1, kRight},
+            {QStringLiteral("Nachmittags"), QString(), 2.1, kCentre},
+            {QStringLiteral("Nachmittags"), QStringLiteral("Gesamt"), 1.1, kRight},
+            {QStringLiteral("Abends"), QString(), 2.1, kCentre},
+            {QStringLiteral("Abends"), QStringLiteral("Gesamt"), 1.1, kRight}};
 }
 
 QStringList BlockCells(const ReportDayRow &row)
@@ -72,10 +76,10 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
     section.headerFields = headerFields;
     section.columns = BlockColumns();
     if (compare) {
-        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 1.05, kRight});
-        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 1.05, kRight});
+        section.columns.append({QStringLiteral("Ist"), QStringLiteral("Gesamt"), 1.2, kRight});
+        section.columns.append({QStringLiteral("Soll"), QStringLiteral("Gesamt"), 1.2, kRight});
     } else {
-        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.05, kRight});
+        section.columns.append({QStringLiteral("Tages-"), QStringLiteral("Gesamt"), 1.2, kRight});
     }
     for (const ReportDayRow &row : rows) {
         QStringList cells = BlockCells(row);
@@ -85,6 +89,13 @@ ReportSection DayRowSection(const QString &title, const QList<ReportField> &head
         section.rows.append(cells);
     }
     return section;
+}
+
+// A summary line of a day-row section: the sums under the total columns
+// after the blocks ("Tages-", or "Ist" and "Soll").
+ReportSummaryLine SumLine(const QString &label, const QStringList &sums)
+{
+    return {label, QStringList(BlockColumns().size()) + sums};
 }
 
 QList<ReportColumn> SettlementColumns(SettlementKind kind)
@@ -133,6 +144,19 @@ QList<ReportDayRow> ReportRowsOf(const QList<DayRow> &rows, const AccountEmploye
     for (const DayRow &row : rows)
         printed.append(ReportDayRowOf(row, employee));
     return printed;
+}
+
+// A grid column's share of the page: its longest text (header or cell), in
+// characters, within bounds so that short columns stay readable and a long
+// text wraps instead of crowding out the others.
+double GridColumnWeight(const TextGrid &grid, qsizetype column)
+{
+    constexpr qsizetype kNarrowest = 4;
+    constexpr qsizetype kWidest = 40;
+    qsizetype longest = kNarrowest;
+    for (const QStringList &row : grid.rows)
+        longest = std::max(longest, row.value(column).size());
+    return double(std::min(longest, kWidest));
 }
 
 } // namespace
@@ -186,9 +210,9 @@ ReportDocument PeriodOverviewReport(const ReportHeader &header, const QList<Repo
     ReportSection section =
         DayRowSection(QStringLiteral("Zeitraumübersicht"),
                       PeriodHeaderFields(header, header.Datumszeitraum, header.Zeitraum), rows, false);
-    section.summary = {{QStringLiteral("Gesamt:"), sums.actual, {}},
-                       {QStringLiteral("./. vereinb. Arbeitszeit:"), sums.target, {}},
-                       {QStringLiteral("Abweichung:"), sums.difference, {}}};
+    section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual}),
+                       SumLine(QStringLiteral("./. vereinb. Arbeitszeit:"), {sums.target}),
+                       SumLine(QStringLiteral("Abweichung:"), {sums.difference})};
     return {QStringLiteral("rpt_Zeitraumuebersicht"), QPageLayout::Portrait, {section}};
 }
 
@@ -199,11 +223,11 @@ ReportDocument VariablePeriodReport(const ReportHeader &header, const QDate &fro
         compare ? QStringLiteral("Zeitraumübersicht Soll - Ist Vergleich") : QStringLiteral("Zeitraumübersicht");
     ReportSection section = DayRowSection(title, PeriodHeaderFields(header, DateRangeText(from, to), {}), rows, compare);
     if (compare) {
-        section.summary = {{QStringLiteral("Gesamt:"), sums.actual + QStringLiteral("     ") + sums.target, {}},
-                           {QStringLiteral("Abweichung vom Soll:"), sums.deviation, {}}};
+        section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual, sums.target}),
+                           SumLine(QStringLiteral("Abweichung vom Soll:"), {QString(), sums.deviation})};
         return {QStringLiteral("rpt_Vergeich"), QPageLayout::Portrait, {section}};
     }
-    section.summary = {{QStringLiteral("Gesamt:"), sums.actual, {}}};
+    section.summary = {SumLine(QStringLiteral("Gesamt:"), {sums.actual})};
     return {QStringLiteral("rpt_varZeitraumuebersicht"), QPageLayout::Portrait, {section}};
 }
 
@@ -255,8 +279,8 @@ ReportDocument GridReport(const QString &title, const TextGrid &grid)
     ReportSection section;
     section.title = title;
     const QStringList headers = grid.rows.value(0);
-    for (const QString &header : headers)
-        section.columns.append({QString(), header, 1, Qt::AlignLeft});
+    for (qsizetype c = 0; c < headers.size(); ++c)
+        section.columns.append({QString(), headers[c], GridColumnWeight(grid, c), Qt::AlignLeft});
     for (qsizetype r = grid.headerRows; r < grid.rows.size(); ++r)
         section.rows.append(grid.rows[r]);
     return {QStringLiteral("grid_export"),

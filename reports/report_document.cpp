@@ -19,6 +19,9 @@ constexpr double kMarginMm = 15;
 constexpr double kFooterMm = 9;
 constexpr double kTitleBandMm = 15;
 constexpr double kCellPaddingMm = 0.9;
+// Before a left-aligned column that follows a right-aligned one, so that
+// their texts do not run together.
+constexpr double kColumnGapMm = 2.5;
 constexpr double kValueIndentMm = 38;
 constexpr int kBodyPoints = 9;
 constexpr int kTitlePoints = 14;
@@ -133,20 +136,12 @@ private:
         m_y += band.height() + mm(5);
     }
 
-    void field(const ReportField &line, const QFont &labelFont, double labelRight)
+    void field(const ReportField &line)
     {
         const double height = lineHeight(m_body);
-        if (labelRight > 0) {
-            text(QRectF(m_left, m_y, labelRight - m_left, height), Qt::AlignRight | Qt::AlignVCenter, line.label,
-                 labelFont);
-            text(QRectF(labelRight + mm(3), m_y, m_right - labelRight - mm(3), height),
-                 Qt::AlignLeft | Qt::AlignVCenter, line.value, m_bold);
-        } else {
-            text(QRectF(m_left, m_y, mm(kValueIndentMm), height), Qt::AlignLeft | Qt::AlignVCenter, line.label,
-                 labelFont);
-            text(QRectF(m_left + mm(kValueIndentMm), m_y, width() - mm(kValueIndentMm), height),
-                 Qt::AlignLeft | Qt::AlignVCenter, line.value, m_body);
-        }
+        text(QRectF(m_left, m_y, mm(kValueIndentMm), height), Qt::AlignLeft | Qt::AlignVCenter, line.label, m_bold);
+        text(QRectF(m_left + mm(kValueIndentMm), m_y, width() - mm(kValueIndentMm), height),
+             Qt::AlignLeft | Qt::AlignVCenter, line.value, m_body);
         if (!line.rightAligned.isEmpty())
             text(QRectF(m_left, m_y, width(), height), Qt::AlignRight | Qt::AlignVCenter, line.rightAligned, m_bold);
         m_y += height;
@@ -162,7 +157,7 @@ private:
             m_y += lineHeight(m_bold);
         }
         for (const ReportField &line : section.headerFields)
-            field(line, m_bold, 0);
+            field(line);
         m_y += mm(4);
     }
 
@@ -177,6 +172,26 @@ private:
         return widths;
     }
 
+    // The space a cell's text keeps from the cell's left edge.
+    double leftInset(const QList<ReportColumn> &columns, qsizetype i) const
+    {
+        const bool afterRightAligned = i > 0 && (columns[i - 1].alignment & Qt::AlignRight);
+        const bool leftAligned = !(columns[i].alignment & (Qt::AlignRight | Qt::AlignHCenter));
+        return mm(afterRightAligned && leftAligned ? kColumnGapMm : kCellPaddingMm);
+    }
+
+    double textWidth(const QList<ReportColumn> &columns, const QList<double> &widths, qsizetype i) const
+    {
+        return widths[i] - leftInset(columns, i) - mm(kCellPaddingMm);
+    }
+
+    // The rectangle of a cell's text in the column starting at x.
+    QRectF cellRect(const QList<ReportColumn> &columns, const QList<double> &widths, qsizetype i, double x, double y,
+                    double height) const
+    {
+        return QRectF(x + leftInset(columns, i), y, textWidth(columns, widths, i), height);
+    }
+
     // The height of the column captions: one line, or more where a caption
     // is wider than its column and wraps.
     double captionHeight(const QList<ReportColumn> &columns, const QList<double> &widths) const
@@ -184,7 +199,7 @@ private:
         const QFontMetricsF metrics(m_bold, &m_device);
         double height = lineHeight(m_bold);
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widths[i] - 2 * mm(kCellPaddingMm), 1e9),
+            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, textWidth(columns, widths, i), 1e9),
                                                        Qt::TextWordWrap, columns[i].header);
             height = std::max(height, bounds.height() + mm(0.5));
         }
@@ -210,8 +225,7 @@ private:
                     span += widths[j];
                 text(QRectF(x, m_y, span, line), Qt::AlignHCenter | Qt::AlignVCenter, column.group, m_bold);
             }
-            const QRectF cell(x + mm(kCellPaddingMm), m_y + (groups ? line : 0), widths[i] - 2 * mm(kCellPaddingMm),
-                              captions);
+            const QRectF cell = cellRect(columns, widths, i, x, m_y + (groups ? line : 0), captions);
             text(cell, (column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom | Qt::TextWordWrap,
                  column.header, m_bold);
             x += widths[i];
@@ -223,12 +237,12 @@ private:
         }
     }
 
-    double rowHeight(const QStringList &row, const QList<double> &widths) const
+    double rowHeight(const QStringList &row, const QList<ReportColumn> &columns, const QList<double> &widths) const
     {
         const QFontMetricsF metrics(m_body, &m_device);
         double height = lineHeight(m_body);
         for (qsizetype i = 0; i < widths.size() && i < row.size(); ++i) {
-            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widths[i] - 2 * mm(kCellPaddingMm), 1e9),
+            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, textWidth(columns, widths, i), 1e9),
                                                        Qt::TextWordWrap, row[i]);
             height = std::max(height, bounds.height() + mm(kCellPaddingMm));
         }
@@ -240,7 +254,7 @@ private:
     {
         double x = m_left;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QRectF cell(x + mm(kCellPaddingMm), m_y, widths[i] - 2 * mm(kCellPaddingMm), height);
+            const QRectF cell = cellRect(columns, widths, i, x, m_y, height);
             text(cell, (columns[i].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextWordWrap,
                  row.value(i), m_body);
             x += widths[i];
@@ -259,13 +273,37 @@ private:
         const QList<double> widths = columnWidths(section.columns);
         captionRow(section.columns, widths);
         for (const QStringList &row : section.rows) {
-            const double height = rowHeight(row, widths);
+            const double height = rowHeight(row, section.columns, widths);
             if (m_y + height > m_bottom) {
                 startPage();
                 captionRow(section.columns, widths);
             }
             dataRow(row, section.columns, widths, height);
         }
+    }
+
+    // The label ends where the first value starts (before the last column
+    // when every value is empty, so that it is still printed).
+    void summaryLine(const ReportSummaryLine &line, const QList<ReportColumn> &columns, const QList<double> &widths)
+    {
+        const double height = lineHeight(m_body);
+        qsizetype first = columns.size() - 1;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (!line.cells.value(i).isEmpty()) {
+                first = i;
+                break;
+            }
+        }
+        double x = m_left;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QString value = line.cells.value(i);
+            if (i == first)
+                text(QRectF(m_left, m_y, x - m_left, height), Qt::AlignRight | Qt::AlignVCenter, line.label, m_bold);
+            const QRectF cell = cellRect(columns, widths, i, x, m_y, height);
+            text(cell, (columns[i].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, value, m_bold);
+            x += widths[i];
+        }
+        m_y += height;
     }
 
     void summary(const ReportSection &section)
@@ -276,9 +314,9 @@ private:
         if (m_y + needed > m_bottom)
             startPage();
         m_y += mm(3);
-        const double labelRight = m_left + width() * 0.72;
-        for (const ReportField &line : section.summary)
-            field(line, m_bold, labelRight);
+        const QList<double> widths = columnWidths(section.columns);
+        for (const ReportSummaryLine &line : section.summary)
+            summaryLine(line, section.columns, widths);
     }
 
     const ReportDocument &m_document;

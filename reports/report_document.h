@@ -15,8 +15,8 @@ class QPagedPaintDevice;
 // every page, and the summary lines; every page ends with the footer
 // "Seite: n von m".
 
-// A line of the header block or of the summary: a label with its value, and
-// optionally a text at the right edge of the same line.
+// A line of the header block: a label with its value, and optionally a text
+// at the right edge of the same line.
 struct ReportField {
     QString label;
     QString value;
@@ -37,13 +37,23 @@ struct ReportColumn {
     friend bool operator==(const ReportColumn &, const ReportColumn &) = default;
 };
 
+// A line of the summary: its values in the columns of the data band, so that
+// a sum stands under the column it adds up, and its label right-aligned
+// before the first value.
+struct ReportSummaryLine {
+    QString label;
+    QStringList cells; // one per column of the data band; empty ones stay blank
+
+    friend bool operator==(const ReportSummaryLine &, const ReportSummaryLine &) = default;
+};
+
 struct ReportSection {
     QString title;
     QString headerCaption; // e.g. "Allgemeine Daten:"; empty: no header block
     QList<ReportField> headerFields;
     QList<ReportColumn> columns;
     QList<QStringList> rows;
-    QList<ReportField> summary;
+    QList<ReportSummaryLine> summary;
 };
 
 struct ReportDocument {

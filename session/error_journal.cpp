@@ -29,7 +29,7 @@ ErrorRow MakeErrorRow(const QString &locationCode, const QString &message, const
                       const QString &computerName)
 {
     return {now.date().toString(QStringLiteral("dd.MM.yyyy")), now.time().toString(QStringLiteral("HH.mm.ss")),
-            computerName.left(15), (locationCode + QStringLiteral("   ") + message).left(255)};
+            computerName.left(15), (locationCode + QStringLiteral("   ") + message).left(kErrorTextLength)};
 }
 
 QString ComputerName()

@@ -30,6 +30,8 @@ struct ErrorRow {
     QString Fehler;
 };
 
+inline constexpr qsizetype kErrorTextLength = 255; // what Errors.Fehler holds
+
 ErrorRow MakeErrorRow(const QString &locationCode, const QString &message, const QDateTime &now,
                       const QString &computerName);
 QString ComputerName();

@@ -1,6 +1,7 @@
 #include "shell/program_start.h"
 
 #include "staff/absence_type_loader.h"
+#include "session/error_journal.h"
 #include "session/session.h"
 #include "core/location_code.h"
 #include "core/user_messages.h"
@@ -27,15 +28,46 @@ const QString kUpdateQuestion = QStringLiteral(
     "Die vorliegende Datenbank muss an die Verison 6.00 angepasst werden. Soll diese durchgeführt werden? (Bitte "
     "sichern Sie die Daten vor der Aktualisierung!)");
 
+// A line longer than one Errors row holds goes on in further rows, so that
+// no deleted value is cut off.
+QStringList errorRowTexts(const QString &line, qsizetype room)
+{
+    const QString goesOn = QStringLiteral("(Fortsetzung) ");
+    QStringList texts{line.left(room)};
+    for (qsizetype from = room; from < line.size(); from += room - goesOn.size())
+        texts << goesOn + line.mid(from, room - goesOn.size());
+    return texts;
+}
+
+// Rows deleted before a unique key and failures of adding an index go into
+// the error journal.
+void recordInErrorJournal(TDM &tdm, const QStringList &lines)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString location = CurrentLocationCode();
+    const qsizetype prefix = MakeErrorRow(location, QString(), now, ComputerName()).Fehler.size();
+    for (const QString &line : lines) {
+        for (const QString &text : errorRowTexts(line, kErrorTextLength - prefix))
+            AppendErrorRow(tdm.verwcon(), MakeErrorRow(location, text, now, ComputerName()));
+    }
+}
+
 // The update question and the update itself; false when the user says no.
+// A database that needs no update still gets the declared indexes it lacks,
+// without a question: they change no data but duplicates that a unique key
+// forbids, and those are recorded in the error journal.
 bool checkdb(TDM &tdm, const QString &confFolder)
 {
     const double version = DatabaseSchemaVersion(tdm);
-    if (!SchemaUpdateNeeded(version, tdm.kind()))
+    if (!SchemaUpdateNeeded(version, tdm.kind())) {
+        const SchemaUpdateResult indexes = UpdateIndexes(tdm, confFolder);
+        recordInErrorJournal(tdm, indexes.mergedDuplicates + indexes.errorLines);
         return true;
+    }
     if (!messages().question(QStringLiteral("Bestätigung:"), kUpdateQuestion))
         return false;
     const SchemaUpdateResult result = UpdateSchema(tdm, kCurrentSchemaVersion, confFolder);
+    recordInErrorJournal(tdm, result.mergedDuplicates);
     if (result.failed)
         messages().error(QStringLiteral("Fehler:"),
                          QStringLiteral("Es ist ein Fehler aufgetreten, bitte sehen Sie im Error-Log nach!"));

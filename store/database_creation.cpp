@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/shipped_files.h"
+#include "store/employee_data.h"
 #include "store/file_access.h"
 #include "store/sql_connection.h"
 #include "store/statements.h"
@@ -82,6 +83,64 @@ IndexDescription IndexWhereTheTableLives(DatabaseKind kind, const IndexDescripti
     if (kind == DatabaseKind::Access && EmployeeFileTables().contains(index.table))
         return index.withoutEmployeeColumn();
     return index;
+}
+
+std::vector<IndexDescription> PerEmployeeIndexes(int employeeId, const std::vector<IndexDescription> &declared)
+{
+    std::vector<IndexDescription> indexes;
+    for (const IndexDescription &index : declared) {
+        const QString table = PerEmployeeTableOf(employeeId, index.table);
+        if (table.isEmpty())
+            continue;
+        IndexDescription own = index.withoutEmployeeColumn();
+        own.table = table;
+        if (own.mergesDuplicates)
+            own.keptFirstBy = QStringLiteral("id");
+        if (!own.columns.isEmpty())
+            indexes.push_back(std::move(own));
+    }
+    return indexes;
+}
+
+IndexPlacement PlaceIndexes(DatabaseKind kind, const std::vector<IndexDescription> &declared,
+                            const QList<int> &employeeIds)
+{
+    IndexPlacement placement;
+    for (const IndexDescription &index : declared) {
+        // Kind 3 keeps these tables per employee (any id tells which they are).
+        if (kind == DatabaseKind::SqlServerPerEmployee && !PerEmployeeTableOf(1, index.table).isEmpty())
+            continue;
+        const bool inFiles = kind == DatabaseKind::Access && EmployeeFileTables().contains(index.table);
+        (inFiles ? placement.employeeFiles : placement.mainDatabase).push_back(IndexWhereTheTableLives(kind, index));
+    }
+    if (kind == DatabaseKind::SqlServerPerEmployee) {
+        for (int id : employeeIds) {
+            const std::vector<IndexDescription> own = PerEmployeeIndexes(id, declared);
+            placement.mainDatabase.insert(placement.mainDatabase.end(), own.begin(), own.end());
+        }
+    }
+    return placement;
+}
+
+QList<QStringList> PerEmployeeTableStatements(int employeeId, const std::vector<IndexDescription> &declared)
+{
+    QList<QStringList> statements = PerEmployeeCreateStatements(employeeId);
+    for (const IndexDescription &index : PerEmployeeIndexes(employeeId, declared))
+        statements << CreateIndexStatement(DatabaseKind::SqlServerPerEmployee, index);
+    return statements;
+}
+
+void CreatePerEmployeeTables(SqlConnection &main, int employeeId, const QString &confFolder)
+{
+    const DatabaseDescription description =
+        ReadDatabaseDescription(WithTrailingSeparator(confFolder) + QLatin1String(kDatabaseDescriptionFileName));
+    for (const QStringList &statement : PerEmployeeTableStatements(employeeId, description.indexes)) {
+        QString error;
+        if (!main.tryStatement(statement, error))
+            throw AppError(AppError::Kind::Database,
+                           QStringLiteral("Eine Tabelle des Mitarbeiters konnte nicht angelegt werden: ") + error,
+                           statement.join(QLatin1Char('\n')));
+    }
 }
 
 void CreateDescribedTables(SqlConnection &connection, const DatabaseDescription &description,

@@ -16,6 +16,30 @@ const QStringList &EmployeeFileTables();
 // IndexDescription::withoutEmployeeColumn).
 IndexDescription IndexWhereTheTableLives(DatabaseKind kind, const IndexDescription &index);
 
+// The declared indexes of the shared tables that kind 3 keeps per employee
+// (PerEmployeeTableOf), on employee `employeeId`'s own tables: without uid,
+// and duplicates told apart by the identity column id those tables carry.
+std::vector<IndexDescription> PerEmployeeIndexes(int employeeId, const std::vector<IndexDescription> &declared);
+
+// Where the declared indexes are built in a database of `kind`: in the main
+// database, and in kind 0 those of the employee-file tables in the template
+// and every employee's file instead (IndexWhereTheTableLives); in kind 3
+// those of the per-employee tables on the tables of each of `employeeIds`
+// (PerEmployeeIndexes) instead of the shared tables.
+struct IndexPlacement {
+    std::vector<IndexDescription> mainDatabase;
+    std::vector<IndexDescription> employeeFiles;
+};
+IndexPlacement PlaceIndexes(DatabaseKind kind, const std::vector<IndexDescription> &declared,
+                            const QList<int> &employeeIds = {});
+
+// Kind 3's tables of a new employee (PerEmployeeCreateStatements), then the
+// declared indexes on them (PerEmployeeIndexes), one statement each.
+QList<QStringList> PerEmployeeTableStatements(int employeeId, const std::vector<IndexDescription> &declared);
+// Runs them with the indexes that database.ini in `confFolder` declares.
+// Throws AppError naming the statement that failed.
+void CreatePerEmployeeTables(SqlConnection &main, int employeeId, const QString &confFolder);
+
 // Creates the described tables on the connection, each in one statement
 // with the column texts of the connection's dialect, then its key, then runs
 // its data file from `confFolder` when it has one, and finally the described

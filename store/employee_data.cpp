@@ -214,6 +214,16 @@ QList<QStringList> PerEmployeeCreateStatements(int employeeId)
     return {dayEntries, vacation, yearData, settlements};
 }
 
+QString PerEmployeeTableOf(int employeeId, const QString &sharedTable)
+{
+    const EmployeeData perEmployee(DatabaseKind::SqlServerPerEmployee, employeeId);
+    for (EmployeeTable table : {EmployeeTable::DayEntries, EmployeeTable::Settlements, EmployeeTable::YearData}) {
+        if (sharedTableName(table).compare(sharedTable, Qt::CaseInsensitive) == 0)
+            return perEmployee.table(table);
+    }
+    return {};
+}
+
 QString LogonNameFileProblem(const QString &logonName)
 {
     const QString refused =

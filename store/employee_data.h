@@ -91,6 +91,11 @@ QString SharedEmployeeTable(DatabaseKind kind, EmployeeTable table);
 QStringList PerEmployeeTableNames(int employeeId);
 // The CREATE TABLE statements of those tables, line by line, in that order.
 QList<QStringList> PerEmployeeCreateStatements(int employeeId);
+// The table of kind 3 that holds employee `employeeId`'s rows of the shared
+// table `sharedTable` (Eingabedaten: ID<n>E, Abrechnung: ID<n>A, Daten:
+// ID<n>D; names compared without regard to case); empty for the tables that
+// kind 3 shares too.
+QString PerEmployeeTableOf(int employeeId, const QString &sharedTable);
 
 // Refuses logon names that would leave the database folder as a file name
 // (path separators, "..", control characters, empty). Empty text when the

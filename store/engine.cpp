@@ -105,6 +105,11 @@ public:
         return QStringLiteral("Update %1 set %2=? where rowid=(select min(rowid) from %1)").arg(table, column);
     }
 
+    QString indexNamesStatement() const override
+    {
+        return QStringLiteral("Select tbl_name, name from sqlite_master where type='index'");
+    }
+
     bool reportsExistingObject(const QSqlError &error) const override
     {
         const QString message = error.databaseText();
@@ -185,6 +190,12 @@ public:
         return QStringLiteral("Update %1 set %2=? limit 1").arg(table, column);
     }
 
+    QString indexNamesStatement() const override
+    {
+        return QStringLiteral("Select distinct table_name, index_name from information_schema.statistics "
+                              "where table_schema=database()");
+    }
+
     bool reportsExistingObject(const QSqlError &error) const override
     {
         static const QStringList existing = {QStringLiteral("1050"), QStringLiteral("1060"), QStringLiteral("1061"),
@@ -254,6 +265,12 @@ public:
     QString updateFirstRowStatement(const QString &table, const QString &column) const override
     {
         return QStringLiteral("Update top (1) %1 set %2=?").arg(table, column);
+    }
+
+    QString indexNamesStatement() const override
+    {
+        return QStringLiteral("Select object_name(object_id), name from sys.indexes "
+                              "where name is not null and objectproperty(object_id, 'IsUserTable')=1");
     }
 
     bool reportsExistingObject(const QSqlError &error) const override

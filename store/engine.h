@@ -53,6 +53,9 @@ public:
     virtual qsizetype memoCapacityBytes() const { return 0; }
     // "Update <table> set <column>=?" limited to the table's first row.
     virtual QString updateFirstRowStatement(const QString &table, const QString &column) const = 0;
+    // Every index of the database's tables, one row each: table, index name
+    // (the primary key included where the engine names it).
+    virtual QString indexNamesStatement() const = 0;
     // A column name of the schema written so that the engine takes it as a
     // name also where it begins with a digit (`3bez`). Only for names of the
     // program's own lists, never for typed text.

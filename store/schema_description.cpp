@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -136,6 +137,13 @@ IndexDescription ReadIndex(const QString &entry)
             index.columns << column.trimmed();
     }
     index.unique = Field(entry, 3).trimmed().compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0;
+    static const QRegularExpression keepFirst(QStringLiteral("^KEEP\\s+FIRST(?:\\s+BY\\s+(\\w+))?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch duplicates = keepFirst.match(Field(entry, 4).trimmed());
+    if (index.unique && duplicates.hasMatch()) {
+        index.mergesDuplicates = true;
+        index.keptFirstBy = duplicates.captured(1);
+    }
     return index;
 }
 

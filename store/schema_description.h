@@ -55,15 +55,23 @@ struct FieldEntries {
 
 // ---- Indexes, declared in both files ----
 
-// One entry of section Indexes: table|columns|options. The columns are
-// separated by commas; the options field is empty or "UNIQUE" (in any case):
-// no two rows may hold the same values in those columns. Text columns compare
-// without regard to the case of a-z on every engine, so a unique logon name
-// is unique in that sense, and a lookup by it is served by its index.
+// One entry of section Indexes: table|columns|options|duplicates. The
+// columns are separated by commas; the options field is empty or "UNIQUE" (in
+// any case): no two rows may hold the same values in those columns. Text
+// columns compare without regard to the case of a-z on every engine, so a
+// unique logon name is unique in that sense, and a lookup by it is served by
+// its index. The duplicates field of a unique index says what becomes of rows
+// that an older database holds twice before the index is built: empty, they
+// stay and building the index fails; "KEEP FIRST" keeps the first row of each
+// key in the order the table returns them (insertion order), "KEEP FIRST BY
+// <column>" the one with the lowest value of that column, and the others are
+// deleted (any case).
 struct IndexDescription {
     QString table;
     QStringList columns;
     bool unique = false;
+    bool mergesDuplicates = false; // KEEP FIRST given on a unique index
+    QString keptFirstBy;           // the column of KEEP FIRST BY; empty: the table's own order
 
     // "IX_" (or "UX_" when unique) + table + "_" + the columns joined by "_".
     QString name() const;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "store/database_creation.h"
+#include "store/duplicate_rows.h"
 #include "store/error_log.h"
 #include "store/schema_description.h"
 #include "store/statements.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 
 #include <functional>
 
@@ -29,6 +31,11 @@ public:
 private:
     QDateTime m_now;
     QStringList m_lines;
+};
+
+struct IndexWork {
+    FailureLog &log;
+    QStringList mergedDuplicates;
 };
 
 void runDdl(SqlConnection &connection, const QStringList &statement, FailureLog &log)
@@ -70,7 +77,6 @@ QStringList employeeLogonNames(SqlConnection &main)
 void applyToEmployeeFiles(TDM &tdm, FailureLog &log, const std::function<void(SqlConnection &)> &steps)
 {
     QStringList files{tdm.templateFile()};
-    QStringList problems;
     for (const QString &name : employeeLogonNames(tdm.verwcon())) {
         const QString problem = LogonNameFileProblem(name);
         if (problem.isEmpty())
@@ -90,28 +96,90 @@ void applyToEmployeeFiles(TDM &tdm, FailureLog &log, const std::function<void(Sq
     }
 }
 
-void createIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes, FailureLog &log)
+// "table/index" in lower case for every index of the connection's database.
+QSet<QString> existingIndexes(SqlConnection &connection)
 {
-    for (const IndexDescription &index : indexes) {
-        if (!index.columns.isEmpty())
-            runDdl(connection, CreateIndexStatement(connection.kind(), index), log);
-    }
+    QSet<QString> names;
+    QSqlQuery indexes = connection.exec(connection.engine().indexNamesStatement());
+    while (indexes.next())
+        names.insert((indexes.value(0).toString() + QLatin1Char('/') + indexes.value(1).toString()).toLower());
+    return names;
 }
 
-// Every kind gets the declared indexes; in the embedded kind those of the
-// employee-file tables go into the template and every employee's file, in
-// one pass over the files.
-void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, FailureLog &log)
+bool isAmong(const QSet<QString> &existing, const IndexDescription &index)
 {
-    std::vector<IndexDescription> inMainDatabase;
-    std::vector<IndexDescription> inEmployeeFiles;
-    for (const IndexDescription &index : declared) {
-        const bool inFiles = tdm.kind() == DatabaseKind::Access && EmployeeFileTables().contains(index.table);
-        (inFiles ? inEmployeeFiles : inMainDatabase).push_back(IndexWhereTheTableLives(tdm.kind(), index));
+    return existing.contains((index.table + QLatin1Char('/') + index.name()).toLower());
+}
+
+// An index that exists by its name is left alone; a unique one that merges
+// duplicates first brings the table to one row per key.
+void addIndex(SqlConnection &connection, const IndexDescription &index, IndexWork &work)
+{
+    try {
+        work.mergedDuplicates << MergeDuplicateRows(connection, index);
+    } catch (const AppError &e) {
+        work.log.add(e.message());
+        return;
     }
-    createIndexes(tdm.verwcon(), inMainDatabase, log);
-    if (!inEmployeeFiles.empty())
-        applyToEmployeeFiles(tdm, log, [&](SqlConnection &file) { createIndexes(file, inEmployeeFiles, log); });
+    runDdl(connection, CreateIndexStatement(connection.kind(), index), work.log);
+}
+
+// The indexes that the connection's database lacks.
+std::vector<IndexDescription> missingIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes)
+{
+    const QSet<QString> existing = existingIndexes(connection);
+    std::vector<IndexDescription> missing;
+    for (const IndexDescription &index : indexes) {
+        if (!index.columns.isEmpty() && !isAmong(existing, index))
+            missing.push_back(index);
+    }
+    return missing;
+}
+
+void addMissingIndexes(SqlConnection &connection, const std::vector<IndexDescription> &indexes, IndexWork &work)
+{
+    for (const IndexDescription &index : missingIndexes(connection, indexes))
+        addIndex(connection, index, work);
+}
+
+// The employees whose own tables kind 3 keeps; none in the other kinds.
+QList<int> perEmployeeTableOwners(TDM &tdm)
+{
+    QList<int> ids;
+    if (tdm.kind() != DatabaseKind::SqlServerPerEmployee)
+        return ids;
+    QSqlQuery users = tdm.verwcon().exec(QStringLiteral("Select id From Benutzer order by id"));
+    while (users.next())
+        ids << users.value(0).toInt();
+    return ids;
+}
+
+// Every kind gets the declared indexes where its tables live (PlaceIndexes).
+// In the embedded kind those of the employee-file tables go into every
+// employee's file and the template. The files, made from the template, are
+// visited only when the template lacks one of them, so that a start does not
+// open thousands of files to find every index there; the template comes
+// last, so that a pass cut short is taken up again at the next start.
+void applyIndexes(TDM &tdm, const std::vector<IndexDescription> &declared, IndexWork &work)
+{
+    const IndexPlacement placement = PlaceIndexes(tdm.kind(), declared, perEmployeeTableOwners(tdm));
+    addMissingIndexes(tdm.verwcon(), placement.mainDatabase, work);
+    if (placement.employeeFiles.empty())
+        return;
+    SqlConnection templateFile(QStringLiteral("index_template"));
+    try {
+        templateFile.open(tdm.settings(), tdm.templateFile());
+    } catch (const AppError &e) {
+        work.log.add(e.message());
+        return;
+    }
+    if (missingIndexes(templateFile, placement.employeeFiles).empty())
+        return;
+    applyToEmployeeFiles(tdm, work.log, [&](SqlConnection &file) {
+        if (file.file() != tdm.templateFile())
+            addMissingIndexes(file, placement.employeeFiles, work);
+    });
+    addMissingIndexes(templateFile, placement.employeeFiles, work);
 }
 
 void assign(SqlConnection &main, const FieldAssignment &assignment)
@@ -133,6 +201,19 @@ QString writeErrorLog(TDM &tdm, const QStringList &lines)
     const QString path = folder + QStringLiteral("error.log");
     WriteErrorLog(path, lines);
     return path;
+}
+
+// Failed when a statement failed; then "error.log" holds the failures.
+SchemaUpdateResult resultOf(TDM &tdm, const IndexWork &work)
+{
+    SchemaUpdateResult result;
+    result.mergedDuplicates = work.mergedDuplicates;
+    result.errorLines = work.log.lines();
+    if (!result.errorLines.isEmpty()) {
+        result.failed = true;
+        result.errorLogPath = writeErrorLog(tdm, result.errorLines);
+    }
+    return result;
 }
 
 } // namespace
@@ -164,7 +245,8 @@ SchemaUpdateResult UpdateSchema(TDM &tdm, int version, const QString &confFolder
                 applyTableSteps(tdm.verwcon(), table, log);
         }
     }
-    applyIndexes(tdm, file.indexes, log);
+    IndexWork indexes{log, {}};
+    applyIndexes(tdm, file.indexes, indexes);
 
     SqlConnection &main = tdm.verwcon();
     for (const FieldAssignment &assignment : file.assignments)
@@ -172,13 +254,19 @@ SchemaUpdateResult UpdateSchema(TDM &tdm, int version, const QString &confFolder
     for (const NewRecord &record : file.newRecords)
         main.exec(record.insertStatement().join(QLatin1Char('\n')));
 
-    SchemaUpdateResult result;
-    result.errorLines = log.lines();
-    if (!result.errorLines.isEmpty()) {
-        result.failed = true;
-        result.errorLogPath = writeErrorLog(tdm, result.errorLines);
+    const SchemaUpdateResult result = resultOf(tdm, indexes);
+    if (result.failed)
         return result;
-    }
     main.exec(QStringLiteral("Insert into DBVersion (DBVersion, Versionsdatum) values (?, ?)"), {version, now});
     return result;
+}
+
+SchemaUpdateResult UpdateIndexes(TDM &tdm, const QString &confFolder, const QDateTime &now)
+{
+    const SchemaUpdateFile file =
+        ReadSchemaUpdateFile(WithTrailingSeparator(confFolder) + SchemaUpdateFileName(kCurrentSchemaVersion));
+    FailureLog log(now);
+    IndexWork indexes{log, {}};
+    applyIndexes(tdm, file.indexes, indexes);
+    return resultOf(tdm, indexes);
 }

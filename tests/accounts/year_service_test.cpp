@@ -3,6 +3,7 @@
 #include "store/sql_connection.h"
 #include "store/tdm.h"
 #include "tests/accounts/account_service_fixture.h"
+#include "tests/support/child_database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -345,30 +346,6 @@ TEST_P(AbsenceCountTest, AnEmptyMaximumCarryOverFailsWithoutWriting)
 
 // ------------------------------------------------- two programs at once
 
-// The settings of the database the parent test hands to its children.
-ConnectionSettings ChildSettings()
-{
-    ConnectionSettings settings;
-    if (qEnvironmentVariable("VELKOR_RACE_KIND") == QLatin1String("0")) {
-        settings.kind = DatabaseKind::Access;
-        settings.databaseFolder = qEnvironmentVariable("VELKOR_RACE_FOLDER");
-        return settings;
-    }
-    settings.kind = DatabaseKind::MySql;
-    for (const QString &part : qEnvironmentVariable("VELKOR_TEST_MYSQL").split(u';', Qt::SkipEmptyParts)) {
-        const QString key = part.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = part.section(u'=', 1);
-        if (key == QLatin1String("server"))
-            settings.server = value;
-        else if (key == QLatin1String("user"))
-            settings.user = value;
-        else if (key == QLatin1String("password"))
-            settings.password = value;
-    }
-    settings.databaseName = qEnvironmentVariable("VELKOR_RACE_DATABASE");
-    return settings;
-}
-
 void WaitForFile(const QString &path)
 {
     while (!QFile::exists(path))
@@ -382,7 +359,7 @@ TEST(YearCreationChild, DISABLED_CreatesTheYearWhenToldTo)
     const QString barrier = qEnvironmentVariable("VELKOR_RACE_BARRIER");
     ASSERT_FALSE(barrier.isEmpty());
     TDM tdm;
-    tdm.open(ChildSettings());
+    tdm.open(DatabaseOfParent());
     const AccountEmployee employee = ReadAccountEmployee(tdm, qEnvironmentVariableIntValue("VELKOR_RACE_EMPLOYEE"));
     tdm.openEmployeeData(employee.userid);
     QFile ready(barrier + QStringLiteral(".ready") + qEnvironmentVariable("VELKOR_RACE_CHILD"));
@@ -401,9 +378,7 @@ TEST_P(YearServiceTest, TwoProgramsOpeningTheSameMissingYearCreateItOnce)
     const QString barrier = barrierFolder.filePath(QStringLiteral("go"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VELKOR_RACE_KIND"), tdm.kind() == DatabaseKind::Access ? "0" : "2");
-    environment.insert(QStringLiteral("VELKOR_RACE_FOLDER"), tdm.settings().databaseFolder);
-    environment.insert(QStringLiteral("VELKOR_RACE_DATABASE"), tdm.settings().databaseName);
+    PassDatabaseToChildren(environment, tdm);
     environment.insert(QStringLiteral("VELKOR_RACE_EMPLOYEE"), QString::number(anna.id));
     environment.insert(QStringLiteral("VELKOR_RACE_BARRIER"), barrier);
     std::array<QProcess, 2> children;

@@ -6,6 +6,9 @@
 #include "ui/shell/admin_console_page.h"
 #include "ui/shell/settings_dialog.h"
 #include "ui/staff/absence_types_dialog.h"
+#include "ui/main/group_overview_pages.h"
+#include "ui/main/group_overview_view.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/screenshots.h"
 
 #include <QCheckBox>
@@ -200,6 +203,87 @@ TEST_P(DefinitionsEndToEndTest, TheIdleTimeAndTheSumColourTakeEffectWhenTheSetti
     EXPECT_FALSE(controller->idleLogoff().isActive());
     EXPECT_EQ(window->entryGrid()->sumColumnColour(), QColor(Qt::yellow));
     EXPECT_EQ(stored(QStringLiteral("Select autologoff from config")).toInt(), 0);
+    EXPECT_TRUE(recorded.shown.isEmpty()) << messagesSeen().toStdString();
+}
+
+// The headers of the overview grid and the entries of its column choice
+// ("+" for a ticked one, "*" for a shown column).
+QStringList OverviewHeaders(const GroupOverviewModel &model, const QTableView &grid)
+{
+    QStringList headers;
+    for (int column = 1; column < model.columnCount(); ++column)
+        headers << model.headerData(column, Qt::Horizontal).toString() +
+                       (grid.isColumnHidden(column) ? QString() : QStringLiteral("*"));
+    return headers;
+}
+
+QStringList ChoiceEntries(const QListWidget &list)
+{
+    QStringList entries;
+    for (int i = 0; i < list.count(); ++i)
+        entries << list.item(i)->text() + (list.item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+    return entries;
+}
+
+TEST_P(DefinitionsEndToEndTest, SavedAbsenceTypesBecomeTheGroupOverviewsColumnsWithoutRestart)
+{
+    setConfig(QStringLiteral("showphasen"), true);
+    setConfig(QStringLiteral("showabwesenheiten"), false);
+    setConfig(QStringLiteral("zusDaten"), true);
+    const int employeeId = addUser(QStringLiteral("mmueller"), 0);
+    start();
+    logOnAs(QStringLiteral("admin"), kAdminPassword);
+    ASSERT_TRUE(window->isWorkAreaShown()) << messagesSeen().toStdString();
+    WriteYearRecord(main(), controller->tdm().employeeData(employeeId), 2026,
+                    {{QStringLiteral("Abw5"), QStringLiteral("2")}, {QStringLiteral("Abw9"), QStringLiteral("4")}});
+
+    GroupOverviewWidget &page = *window->groupOverviewPage();
+    GroupOverviewModel &model = *controller->groupOverview()->model();
+    window->showGridPage(MainWindow::GroupOverviewPage);
+    page.refreshButton()->click();
+    ASSERT_EQ(model.rowCount(), 2);
+    const QStringList before = ChoiceEntries(*page.columnList());
+    ASSERT_TRUE(before.contains(QStringLiteral("Schule/Fortbildung"))) << before.join(u'|').toStdString();
+    ASSERT_FALSE(before.contains(QStringLiteral("Kur")));
+    // A choice made before the save is replaced by the initial one.
+    page.columnList()->item(0)->setCheckState(Qt::Unchecked);
+
+    // Slot 5 renamed, slot 9 named: both become columns at once, in slot order.
+    whenModal<AbsenceTypesDialog>([](AbsenceTypesDialog &types) {
+        types.nameEdit(5)->setText(QStringLiteral("Fortbildung"));
+        types.nameEdit(9)->setText(QStringLiteral("Kur"));
+        types.codeEdit(9)->setText(QStringLiteral("R"));
+        types.saveButton()->click();
+    });
+    action("actionAbsenceTypes").trigger();
+    ASSERT_EQ(window->currentGridPage(), MainWindow::GroupOverviewPage);
+
+    QStringList expectedHeaders{"Name*", "Rechte*", "Gruppe*", "Arbeitszeit*", "Kontostand*", "Phase*"};
+    QStringList expectedChoice{"Name+", "Rechte+", "Gruppe+", "Arbeitszeit+", "Kontostand+", "Phase+"};
+    for (int slot = 3; slot <= AbsenceTypes::kSlotCount; ++slot) {
+        const QString name = controller->session().absenceTypes.slot(slot).name;
+        if (name.isEmpty())
+            continue;
+        expectedHeaders << name;
+        expectedChoice << name;
+    }
+    EXPECT_EQ(OverviewHeaders(model, *page.grid()), expectedHeaders);
+    EXPECT_EQ(ChoiceEntries(*page.columnList()), expectedChoice);
+    EXPECT_TRUE(expectedChoice.contains(QStringLiteral("Fortbildung")));
+    EXPECT_TRUE(expectedChoice.contains(QStringLiteral("Kur")));
+    EXPECT_FALSE(expectedChoice.contains(QStringLiteral("Schule/Fortbildung")));
+
+    // The employees listed before are read again under the new columns.
+    ASSERT_EQ(model.rowCount(), 2);
+    int row = 0;
+    while (row < model.rowCount() && model.employeeId(row) != employeeId)
+        ++row;
+    ASSERT_LT(row, model.rowCount());
+    EXPECT_EQ(model.rowCells(row).value(model.columnOf(QStringLiteral("Fortbildung"))), QStringLiteral("2"));
+    EXPECT_EQ(model.rowCells(row).value(model.columnOf(QStringLiteral("Kur"))), QStringLiteral("4"));
+    page.columnList()->findItems(QStringLiteral("Kur"), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    EXPECT_FALSE(page.grid()->isColumnHidden(model.columnOf(QStringLiteral("Kur"))));
+    SaveScreenshot(*window, QStringLiteral("end_to_end_overview_after_absence_types.png"));
     EXPECT_TRUE(recorded.shown.isEmpty()) << messagesSeen().toStdString();
 }
 

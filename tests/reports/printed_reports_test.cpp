@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -110,7 +111,7 @@ TEST_P(ReportDocumentTest, RenderedToPdfItReadsAsTheLayoutSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SixReports, ReportDocumentTest,
+    Reports, ReportDocumentTest,
     ::testing::Values(
         DocumentCase{"PeriodOverview",
                      [] { return PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"37.05", "40.00", "-02.55"}); },
@@ -138,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false, 1, "Zeitraumübersicht Soll - Ist Vergleich",
                      {{"Vormittags", "Nachmittags", "Abends", "Ist", "Soll"},
+                      {"Mo-16.3.2026", "08.00 - 12.00", "04.00", "12.30 - 16.00", "03.30", "07.30", "08.00"},
                       {"Do-19.3.2026", "07.20", "08.00"}, {"Gesamt:", "37.05", "40.00"},
                       {"Abweichung vom Soll:", "-02.55"}}},
         DocumentCase{"YearOverview",
@@ -170,8 +172,61 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 1, "Gruppenübersicht",
                      {{"Gruppe:", "Alle"}, {"Name", "Gruppe", "Arbeitszeit", "Kontostand", "Phase"},
                       {"Berg, Bea (MA)", "Nord", "40.00", "05.30", "Gelb"},
-                      {"Zander, Zoe (GV)", "Süd", "38.30", "-01.00", "Rot"}}}),
+                      {"Zander, Zoe (GV)", "Süd", "38.30", "-01.00", "Rot"}}},
+        // The overview grid as shown (page 4): more than six columns turn the
+        // page; each column is as wide as its longest text needs.
+        DocumentCase{"GroupOverviewGrid",
+                     [] {
+                         return GridReport(
+                             QStringLiteral("Gruppenübersicht"),
+                             {1,
+                              {{"Name", "Rechte", "Gruppe", "Arbeitszeit", "Kontostand", "Phase", "Urlaubsanspruch",
+                                "Resturlaub", "Krankheit"},
+                               {"Administrator, System", "AD", "Alle Mitarbeiter", "40.00", "00.00", "Grün", "30",
+                                "30", "0"},
+                               {"Becker, Marie", "MA", "Demo-Gruppe 2", "173.20", "35.40", "Gelb", "32.5", "15",
+                                "3"}}});
+                     },
+                     true, 1, "Gruppenübersicht",
+                     {{"Name", "Rechte", "Gruppe", "Arbeitszeit", "Kontostand", "Phase", "Urlaubsanspruch",
+                       "Resturlaub", "Krankheit"},
+                      {"Administrator, System", "AD", "Alle Mitarbeiter", "40.00", "00.00", "Grün", "30", "30", "0"},
+                      {"Becker, Marie", "MA", "Demo-Gruppe 2", "173.20", "35.40", "Gelb", "32.5", "15", "3"}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Each sum stands in the column it adds up: the day totals.
+TEST(PeriodOverviewDocument, TheSumsStandUnderTheDayTotals)
+{
+    const ReportSection section =
+        PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"37.05", "40.00", "-02.55"}).sections.first();
+    ASSERT_EQ(section.columns.last().group, QStringLiteral("Tages-"));
+    QStringList labels, sums;
+    for (const ReportSummaryLine &line : section.summary) {
+        ASSERT_EQ(line.cells.size(), section.columns.size()) << line.label.toStdString();
+        EXPECT_TRUE(std::all_of(line.cells.begin(), line.cells.end() - 1, [](const QString &c) { return c.isEmpty(); }));
+        labels << line.label;
+        sums << line.cells.last();
+    }
+    EXPECT_EQ(labels, (QStringList{"Gesamt:", "./. vereinb. Arbeitszeit:", "Abweichung:"}));
+    EXPECT_EQ(sums, (QStringList{"37.05", "40.00", "-02.55"}));
+
+    // A line without a value keeps its label.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("leer.pdf"));
+    WriteReportPdf(PeriodOverviewReport(SampleHeader(), SampleShortWeek(), {"", "40.00", "-40.00"}), path, kPrintedAt);
+    const PdfFacts pdf = ReadPdf(path);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Gesamt:"))) << pdf.text.toStdString();
+    EXPECT_TRUE(HasLineWith(pdf.text, {"Abweichung:", "-40.00"}));
+}
+
+// "Gruppe:" of the printed group overview: "Alle" for the first entry and
+// for no choice.
+TEST(GroupOverviewDocument, TheGroupFieldNamesTheChoiceOrAlle)
+{
+    EXPECT_EQ(ReportGroupName(QStringLiteral("Alle Gruppen"), 0), QStringLiteral("Alle"));
+    EXPECT_EQ(ReportGroupName(QString(), -1), QStringLiteral("Alle"));
+    EXPECT_EQ(ReportGroupName(QStringLiteral("Nord"), 2), QStringLiteral("Nord"));
+}
 
 TEST(YearOverviewDocument, WithoutTheAbsenceListTheSecondPageHasNoRows)
 {

@@ -337,6 +337,29 @@ TEST_F(SchemaFileTest, IndexEntriesNameTableColumnsAndUniquenessInBothFiles)
     EXPECT_TRUE(expected[2].withoutEmployeeColumn().columns.isEmpty());
 }
 
+TEST_F(SchemaFileTest, AUniqueIndexSaysWhichDuplicateRowItKeeps)
+{
+    const std::vector<IndexDescription> indexes =
+        readDescription("[Tables]\ncount=0\n[Indexes]\ncount=5\n"
+                        "Index1=Abrechnung|uid, Jahr, Woche, Monat|UNIQUE|KEEP FIRST BY ID\n"
+                        "Index2=Daten|uid, Jahr|unique| keep  first \n"
+                        "Index3=Benutzer|userid|UNIQUE\n"
+                        "Index4=Pausen|uid|  |KEEP FIRST\n"
+                        "Index5=Log|id|UNIQUE|KEEP THE LAST\n")
+            .indexes;
+    ASSERT_EQ(indexes.size(), 5u);
+    const struct {
+        bool merges;
+        const char *keptFirstBy;
+    } expected[] = {{true, "ID"}, {true, ""}, {false, ""}, {false, ""}, {false, ""}};
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        EXPECT_EQ(indexes[i].mergesDuplicates, expected[i].merges) << i;
+        EXPECT_EQ(indexes[i].keptFirstBy, QString::fromLatin1(expected[i].keptFirstBy)) << i;
+    }
+    // The rule for duplicates does not change the index's name.
+    EXPECT_EQ(indexes[0].name(), QStringLiteral("UX_Abrechnung_uid_Jahr_Woche_Monat"));
+}
+
 // ---- the shipped files in conf/ ----
 
 namespace {

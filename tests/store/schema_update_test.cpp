@@ -296,7 +296,7 @@ TEST(MariaDbSchemaUpdate, BringsAVersion599DatabaseTo600)
     tdm.verwcon().exec(QStringLiteral("Delete from DBVersion"));
     tdm.verwcon().exec(QStringLiteral("Insert into DBVersion (DBVersion) values (?)"), {599});
     tdm.verwcon().exec(QStringLiteral("Update config set maxpasswordage=?"), {0});
-    tdm.verwcon().exec(QStringLiteral("Drop index IX_Daten_uid_Jahr on Daten"));
+    tdm.verwcon().exec(QStringLiteral("Drop index UX_Daten_uid_Jahr on Daten"));
     ASSERT_TRUE(SchemaUpdateNeeded(DatabaseSchemaVersion(tdm), tdm.kind()));
     const SchemaUpdateResult result = UpdateSchema(tdm, 600, shippedConf());
     EXPECT_FALSE(result.failed) << result.errorLines.join(QLatin1Char('\n')).toStdString();
@@ -304,7 +304,7 @@ TEST(MariaDbSchemaUpdate, BringsAVersion599DatabaseTo600)
     QSqlQuery age = tdm.verwcon().exec(QStringLiteral("Select maxpasswordage from config"));
     EXPECT_EQ(FirstValue(age).toInt(), 90);
     // An index the database lacks is added by the update.
-    EXPECT_TRUE(tdm.verwcon().exec(QStringLiteral("Show index from Daten where Key_name=?"), {QStringLiteral("IX_Daten_uid_Jahr")}).next());
+    EXPECT_TRUE(tdm.verwcon().exec(QStringLiteral("Show index from Daten where Key_name=?"), {QStringLiteral("UX_Daten_uid_Jahr")}).next());
     // Every described table exists on the server.
     for (const DescribedTable &table : ReadDatabaseDescription(shippedConf() + QStringLiteral("database.ini")).tables)
         EXPECT_TRUE(tdm.verwcon().tables().contains(table.name)) << table.name.toStdString();

@@ -105,6 +105,14 @@ void GroupOverviewView::rebuildColumns()
     }
 }
 
+void GroupOverviewView::followAbsenceTypes()
+{
+    const bool employeesListed = m_model->employeeId(0) > 0;
+    rebuildColumns();
+    if (employeesListed)
+        refresh();
+}
+
 void GroupOverviewView::clear()
 {
     m_model->clearRows();

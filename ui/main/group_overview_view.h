@@ -36,6 +36,9 @@ public:
     // initial visibility and check marks (start-up, logon, and after the
     // absence types were saved).
     void rebuildColumns();
+    // After the absence types were saved: the columns rebuilt, and the
+    // employees listed before read again under the new columns.
+    void followAbsenceTypes();
     // Log-off: the grids are emptied.
     void clear();
 

@@ -173,6 +173,15 @@ TEST_P(GroupOverviewViewTest, EnteringThePageFillsTheYearAndShowsTheColumnChoice
     EXPECT_EQ(entries, expected);
     page().previousYearButton()->click();
     EXPECT_EQ(page().yearField()->text(), QStringLiteral("2025"));
+    // A typed year stays; a blank one gets the display year again. Without
+    // `zusDaten` the column choice is not shown.
+    overview->enterPage();
+    EXPECT_EQ(page().yearField()->text(), QStringLiteral("2025"));
+    page().yearField()->setText(QStringLiteral(" "));
+    session.settings.zusDaten = false;
+    overview->enterPage();
+    EXPECT_EQ(page().yearField()->text(), QStringLiteral("2026"));
+    EXPECT_FALSE(page().columnPanel()->isVisible());
 }
 
 TEST_P(GroupOverviewViewTest, AktualisierenListsEveryoneWithColoursAndTheChosenColumns)
@@ -196,6 +205,7 @@ TEST_P(GroupOverviewViewTest, AktualisierenListsEveryoneWithColoursAndTheChosenC
     EXPECT_EQ(cellData(1, 6, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
     EXPECT_EQ(cellData(2, 6, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
     EXPECT_TRUE(cellData(2, 6, Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(model().headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold()) << "the header row is bold";
     EXPECT_FALSE(cellData(2, 5, Qt::FontRole).value<QFont>().bold());
 
     choiceEntry(QStringLiteral("Rechte"))->setCheckState(Qt::Unchecked);
@@ -205,6 +215,25 @@ TEST_P(GroupOverviewViewTest, AktualisierenListsEveryoneWithColoursAndTheChosenC
     EXPECT_FALSE(grid->isColumnHidden(remaining));
     EXPECT_GT(grid->columnWidth(remaining), 8);
     SaveScreenshot(window, QStringLiteral("group-overview.png"));
+}
+
+TEST_P(GroupOverviewViewTest, AYearThatIsNoWholeNumberIsToldAndTheListedRowsStay)
+{
+    showOverview(QStringLiteral("Alle Gruppen"));
+    ASSERT_EQ(model().rowCount(), 3);
+    for (const QString &typed : {QStringLiteral("20x6"), QStringLiteral("2026.5")}) {
+        recorded.shown.clear();
+        page().yearField()->setText(typed);
+        page().refreshButton()->click();
+        EXPECT_EQ(model().rowCount(), 3) << typed.toStdString();
+        EXPECT_EQ(model().rowCells(2).value(1), QStringLiteral("Berg, Bea"));
+        page().nextYearButton()->click();
+        EXPECT_EQ(page().yearField()->text(), typed);
+        ASSERT_EQ(recorded.shown.size(), 2) << typed.toStdString();
+        EXPECT_EQ(recorded.shown.first().title, QStringLiteral("Fehler:"));
+        EXPECT_TRUE(recorded.shown.first().text.contains(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(typed)))
+            << recorded.shown.first().text.toStdString();
+    }
 }
 
 TEST_P(GroupOverviewViewTest, AnEmptyGroupShowsOneEmptyRowThatOpensNothing)
@@ -300,6 +329,18 @@ TEST_P(GroupOverviewViewTest, ExportOfTheOverviewWithOnlyNameAndBalance)
     EXPECT_TRUE(output->exportPage(MainWindow::GroupOverviewPage));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBFName,Gruppe,Kontostand\r\n"));
+}
+
+TEST_P(GroupOverviewViewTest, CancellingTheSaveDialogWritesNothing)
+{
+    showOverview(QStringLiteral("Alle Gruppen"));
+    output->setExportFileChooser([](QWidget *, const QString &) { return std::optional<ViewOutput::ExportTarget>(); });
+    EXPECT_FALSE(output->exportPage(MainWindow::GroupOverviewPage));
+    output->setExportFileChooser([&](QWidget *, const QString &) {
+        return std::optional<ViewOutput::ExportTarget>({QString(), ExportFormat::Csv});
+    });
+    EXPECT_FALSE(output->exportPage(MainWindow::PeriodPage));
+    EXPECT_TRUE(recorded.shown.isEmpty()) << recorded.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(GroupOverviewViewTest, ExportOfTheOtherPagesAndTheirProposedNames)

@@ -88,9 +88,13 @@ TEST_P(VariablePrintDialogTest, DateModePrintsTheComparisonWithItsSums)
     EXPECT_EQ(document.name, QStringLiteral("rpt_Vergeich"));
     const ReportSection &section = document.sections.first();
     EXPECT_EQ(section.rows.size(), 7);
-    EXPECT_EQ(section.summary.first().value, QStringLiteral("37.05     40.00"));
+    // The sums stand under "Ist" and "Soll", the deviation under "Soll".
+    const qsizetype actual = section.columns.size() - 2;
+    EXPECT_EQ(section.columns[actual].group, QStringLiteral("Ist"));
+    EXPECT_EQ(section.summary.first().label, QStringLiteral("Gesamt:"));
+    EXPECT_EQ(section.summary.first().cells.mid(actual), (QStringList{"37.05", "40.00"}));
     EXPECT_EQ(section.summary.last().label, QStringLiteral("Abweichung vom Soll:"));
-    EXPECT_EQ(section.summary.last().value, QStringLiteral("-02.55"));
+    EXPECT_EQ(section.summary.last().cells.mid(actual), (QStringList{"", "-02.55"}));
 
     // Without the comparison; the dates chosen stay for the next time.
     print->prepare(employee, shown);
@@ -100,7 +104,8 @@ TEST_P(VariablePrintDialogTest, DateModePrintsTheComparisonWithItsSums)
     ASSERT_EQ(presented.size(), 2);
     EXPECT_EQ(presented[1].name, QStringLiteral("rpt_varZeitraumuebersicht"));
     EXPECT_EQ(presented[1].sections.first().rows.size(), 5);
-    EXPECT_EQ(presented[1].sections.first().summary.first().value, QStringLiteral("22.05"));
+    EXPECT_EQ(presented[1].sections.first().columns.last().group, QStringLiteral("Tages-"));
+    EXPECT_EQ(presented[1].sections.first().summary.first().cells.last(), QStringLiteral("22.05"));
     print->prepare(employee, shown);
     EXPECT_EQ(print->fromDate()->date(), QDate(2026, 3, 18));
 }
