@@ -232,15 +232,48 @@ QList<DayRow> ReadDayRows(SqlConnection &connection, const BoundQuery &query)
     return ReadRows(connection, query, kDayRowColumns, ReadDayRow);
 }
 
-BoundQuery DayRowsQuery(const EmployeeData &employee, const DayRowSelection &selection)
+namespace {
+
+QString PeriodCondition(const DayRowSelection &selection)
 {
     QString condition = selection.yearColumn + QStringLiteral("=:year and ") + selection.periodColumn +
                         QStringLiteral("=:period");
     if (!selection.withEventRows)
         condition += QStringLiteral(" and Tag <> 500");
-    return employee.select(EmployeeTable::DayEntries, condition,
-                           {{QStringLiteral("year"), selection.year}, {QStringLiteral("period"), selection.period}},
+    return condition;
+}
+
+QVariantMap PeriodValues(const DayRowSelection &selection)
+{
+    return {{QStringLiteral("year"), selection.year}, {QStringLiteral("period"), selection.period}};
+}
+
+} // namespace
+
+BoundQuery DayRowsQuery(const EmployeeData &employee, const DayRowSelection &selection)
+{
+    return employee.select(EmployeeTable::DayEntries, PeriodCondition(selection), PeriodValues(selection),
                            QStringLiteral("Order by lfdnr"));
+}
+
+BoundQuery DayTotalsQuery(const EmployeeData &employee, const DayRowSelection &selection)
+{
+    return employee.selectColumns(EmployeeTable::DayEntries, QStringLiteral("lfdnr, tges"), PeriodCondition(selection),
+                                  PeriodValues(selection), QStringLiteral("Order by lfdnr"));
+}
+
+QList<DayRow> ReadDayTotals(SqlConnection &connection, const BoundQuery &query)
+{
+    QList<DayRow> rows;
+    QSqlQuery &result = connection.execKept(query.sql, query.values);
+    while (result.next()) {
+        DayRow row;
+        row.lfdnr = result.value(0).toInt();
+        row.tges = result.value(1).toString();
+        rows.append(std::move(row));
+    }
+    result.finish();
+    return rows;
 }
 
 BoundQuery DayRowsOfAccountYearQuery(const EmployeeData &employee, int year)

@@ -78,6 +78,10 @@ QList<DayRow> ReadDayRows(SqlConnection &connection, const BoundQuery &query);
 
 // The day rows of a period in `lfdnr` order.
 BoundQuery DayRowsQuery(const EmployeeData &employee, const DayRowSelection &selection);
+// The same rows with only `lfdnr` and `tges`, all that the period's totals
+// need, read by ReadDayTotals into rows that hold just those two.
+BoundQuery DayTotalsQuery(const EmployeeData &employee, const DayRowSelection &selection);
+QList<DayRow> ReadDayTotals(SqlConnection &connection, const BoundQuery &query);
 // Every day row of an account year (`AJahr`).
 BoundQuery DayRowsOfAccountYearQuery(const EmployeeData &employee, int year);
 // The day rows of a calendar year (`KJahr`) in `lfdnr` order.

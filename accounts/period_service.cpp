@@ -69,8 +69,11 @@ YearSettlements LoadYearSettlements(TDM &tdm, const AccountEmployee &employee, i
 PeriodTotals ComputePeriodTotals(TDM &tdm, const AccountEmployee &employee, const Period &period,
                                  const QString &targetTime, bool roundToQuarterHour, const QString &recordedDeviation)
 {
-    return ComputePeriodTotals(ReadPeriodRows(tdm, employee, period), targetTime, roundToQuarterHour,
-                               recordedDeviation);
+    tdm.openEmployeeData(employee.userid);
+    const EmployeeData data = tdm.employeeData(employee.id);
+    const QList<DayRow> totals = ReadDayTotals(ConnectionFor(tdm, data, EmployeeTable::DayEntries),
+                                               DayTotalsQuery(data, DayRowsOfPeriod(period, employee.eventRowsShown)));
+    return ComputePeriodTotals(totals, targetTime, roundToQuarterHour, recordedDeviation);
 }
 
 EntryView RefreshEntryView(TDM &tdm, const EntryViewRequest &request)

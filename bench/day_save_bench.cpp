@@ -12,7 +12,9 @@
 #include "calc/time_values.h"
 #include "entries/day_entry_service.h"
 #include "session/audit_log_text.h"
+#include "session/permissions.h"
 #include "session/session.h"
+#include "staff/employee_record.h"
 
 #include <QSqlQuery>
 
@@ -29,6 +31,8 @@ struct DaySaveFixture : AccountBenchFixture {
         session.tdm = &tdm;
         session.user.id = 1;
         session.user.nachname = QStringLiteral("Administrator");
+        session.user.Rechte = kAdministratorRole;
+        session.permissions = Permissions::ForSession({kAdministratorRole, false}, std::nullopt, EditLimits{});
         session.shown.id = employee.id;
         session.shown.userid = employee.userid;
         session.shown.nachname = employee.nachname;

@@ -42,9 +42,10 @@ else:
         print(f"{'logon':<34} {logon:10.2f} ms  of which password hash {hashing:.2f} ms, the rest {logon - hashing:.2f} ms")
     show("logon's database work", ms("Scale_LogonDatabaseWork"), ms("Scale_PlainUserQuery"))
     show("shown week", ms("Scale_ShowWeek"), ms("Scale_PlainWeekQuery"))
-    show("group overview, all groups", ms("Scale_GroupOverviewAllGroups"), ms("Scale_PlainEmployeesQuery"))
+    show("group overview, all groups", ms("Scale_GroupOverviewAllGroups"), ms("Scale_PlainOverviewQuery"), "  (goal 2)")
     show("employee selection", ms("Scale_EmployeeSelection"), ms("Scale_PlainEmployeesQuery"))
     show("day-row save", ms("Scale_DaySave"), ms("Scale_PlainDayUpdate"))
+    show("day-row save with totals, least SQL", ms("Scale_DaySaveWithTotals"), ms("Scale_MinimalDaySql"), "  (goal 2)")
     peak = max(runs.get(n, {}).get("peak_RSS_MB", 0) for n in ("Scale_Logon", "Scale_GroupOverviewAllGroups"))
     if peak:
         print(f"{'peak resident memory':<34} {peak:10.1f} MB")

@@ -6,8 +6,10 @@
 //     build/bench/velkor_bench --benchmark_filter=Scale
 #include "accounts/account_row_store.h"
 #include "accounts/period_service.h"
+#include "calc/time_values.h"
 #include "entries/day_entry_service.h"
 #include "session/audit_log.h"
+#include "session/audit_log_text.h"
 #include "session/session.h"
 #include "session/session_settings.h"
 #include "reports/group_overview.h"
@@ -22,6 +24,7 @@
 #include "store/tdm.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -267,6 +270,32 @@ void Scale_GroupOverviewAllGroups(benchmark::State &state)
 }
 BENCHMARK(Scale_GroupOverviewAllGroups)->Unit(benchmark::kMillisecond);
 
+// The floor of "Aktualisieren": one query that joins `Benutzer`, the groups
+// and the year records of the year, every value read.
+void Scale_PlainOverviewQuery(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    const int year = DataYear(db);
+    QSqlQuery query(db.tdm.verwcon().database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("Select b.*, g.Bezeichnung, d.* from Benutzer b left join Gruppen g on g.ID=b.gruppe "
+                                 "left join Daten d on d.uid=b.id and d.Jahr=? order by b.nachname, b.vorname"));
+    for (auto _ : state) {
+        query.bindValue(0, year);
+        query.exec();
+        const int columns = query.record().count();
+        int values = 0;
+        while (query.next())
+            for (int c = 0; c < columns; ++c)
+                values += query.value(c).isValid() ? 1 : 0;
+        benchmark::DoNotOptimize(values);
+    }
+    db.label(state);
+}
+BENCHMARK(Scale_PlainOverviewQuery)->Unit(benchmark::kMillisecond);
+
 void Scale_EmployeeSelection(benchmark::State &state)
 {
     if (Skipped(state))
@@ -326,23 +355,53 @@ SavedDay DayOf(ScaleDatabase &db)
     return day;
 }
 
-void Scale_DaySave(benchmark::State &state)
+// The day's columns written by the prepared plain update; returns the
+// afternoon end written.
+QString RunPlainDayUpdate(QSqlQuery &update, const SavedDay &day, bool later)
+{
+    const QString nbis = later ? QStringLiteral("17.00") : QStringLiteral("16.50");
+    QVariantMap values = day.plainKey;
+    values.insert(QStringLiteral("vvon"), QStringLiteral("08.00"));
+    values.insert(QStringLiteral("vbis"), QStringLiteral("12.00"));
+    values.insert(QStringLiteral("nvon"), QStringLiteral("12.50"));
+    values.insert(QStringLiteral("nbis"), nbis);
+    values.insert(QStringLiteral("tges"), later ? QStringLiteral("08.30") : QStringLiteral("08.00"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        update.bindValue(QLatin1Char(':') + it.key(), it.value());
+    SqlConnection::execPrepared(update);
+    return nbis;
+}
+
+// Saves the day row again and again, alternating its afternoon end; with
+// `withTotals` the period's totals are recomputed in the after-save hook as
+// the main window does.
+void RunDaySaves(benchmark::State &state, bool withTotals)
 {
     if (Skipped(state))
         return;
     ScaleDatabase &db = Database();
     SavedDay day = DayOf(db);
+    const ShownWeek shown = WeekOf(db);
     bool later = false;
     // The grid holds the row as last read or written.
-    DayRow shown = LoadDayRow(db.session, day.row.lfdnr);
+    DayRow grid = LoadDayRow(db.session, day.row.lfdnr);
     for (auto _ : state) {
         day.row.nbis = later ? QStringLiteral("17") : QStringLiteral("16,5");
-        const DayRowSaveResult saved = SaveDayRow(db.session, shown, day.row, 0);
-        benchmark::DoNotOptimize(saved);
-        shown = saved.written;
+        PeriodTotals totals;
+        const AfterDayRowPost hook = [&] {
+            totals = ComputePeriodTotals(db.tdm, shown.employee, shown.period, QStringLiteral("40.00"), false, QString());
+        };
+        const DayRowSaveResult saved = SaveDayRow(db.session, grid, day.row, 0, withTotals ? hook : AfterDayRowPost());
+        benchmark::DoNotOptimize(totals);
+        grid = saved.written;
         later = !later;
     }
     db.label(state);
+}
+
+void Scale_DaySave(benchmark::State &state)
+{
+    RunDaySaves(state, false);
 }
 BENCHMARK(Scale_DaySave)->Unit(benchmark::kMillisecond);
 
@@ -356,19 +415,65 @@ void Scale_PlainDayUpdate(benchmark::State &state)
     QSqlQuery update = ConnectionFor(db.tdm, data, EmployeeTable::DayEntries).prepare(day.plainUpdate);
     bool later = false;
     for (auto _ : state) {
-        QVariantMap values = day.plainKey;
-        values.insert(QStringLiteral("vvon"), QStringLiteral("08.00"));
-        values.insert(QStringLiteral("vbis"), QStringLiteral("12.00"));
-        values.insert(QStringLiteral("nvon"), QStringLiteral("12.50"));
-        values.insert(QStringLiteral("nbis"), later ? QStringLiteral("17.00") : QStringLiteral("16.50"));
-        values.insert(QStringLiteral("tges"), later ? QStringLiteral("08.30") : QStringLiteral("08.00"));
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            update.bindValue(QLatin1Char(':') + it.key(), it.value());
-        SqlConnection::execPrepared(update);
+        RunPlainDayUpdate(update, day, later);
         later = !later;
     }
     db.label(state);
 }
 BENCHMARK(Scale_PlainDayUpdate)->Unit(benchmark::kMillisecond);
+
+// The save as the main window runs it, with the period's totals.
+void Scale_DaySaveWithTotals(benchmark::State &state)
+{
+    RunDaySaves(state, true);
+}
+BENCHMARK(Scale_DaySaveWithTotals)->Unit(benchmark::kMillisecond);
+
+// The least SQL of that save: the update, the audit entry and the read of
+// the week's totals, each prepared once.
+void Scale_MinimalDaySql(benchmark::State &state)
+{
+    if (Skipped(state))
+        return;
+    ScaleDatabase &db = Database();
+    const SavedDay day = DayOf(db);
+    const ShownWeek shown = WeekOf(db);
+    const EmployeeData data = db.tdm.employeeData(db.employeeId);
+    SqlConnection &rows = ConnectionFor(db.tdm, data, EmployeeTable::DayEntries);
+    QSqlQuery update = rows.prepare(day.plainUpdate);
+    QSqlQuery audit = db.tdm.verwcon().prepare(
+        QStringLiteral("Insert into Log (LogType, LogDateTime, loguserid, logusername, logchanges, changeduserid, "
+                       "changedusername) values (?, ?, ?, ?, ?, ?, ?)"));
+    const bool monthly = shown.period.kind == SettlementKind::Monthly;
+    const BoundQuery week = data.selectColumns(
+        EmployeeTable::DayEntries, QStringLiteral("tges"),
+        monthly ? QStringLiteral("KJahr=:year and KMonat=:part") : QStringLiteral("AJahr=:year and KWoche=:part"),
+        {{QStringLiteral("year"), shown.period.year},
+         {QStringLiteral("part"), monthly ? shown.period.month : shown.period.week}},
+        QStringLiteral("order by lfdnr"));
+    QSqlQuery totals = rows.prepare(week.sql);
+    bool later = false;
+    for (auto _ : state) {
+        const QString nbis = RunPlainDayUpdate(update, day, later);
+        const QVariantList entry{3, QDateTime::currentDateTime(), db.employeeId, QStringLiteral("Skala, "),
+                                 AuditChangesText({QStringLiteral("Zeiterfassung am 02.03. wurde durchgeführt."),
+                                                   QStringLiteral("nbis: -> ") + nbis}),
+                                 db.employeeId, QStringLiteral("Skala, ")};
+        for (int i = 0; i < entry.size(); ++i)
+            audit.bindValue(i, entry[i]);
+        SqlConnection::execPrepared(audit);
+        for (auto it = week.values.cbegin(); it != week.values.cend(); ++it)
+            totals.bindValue(QLatin1Char(':') + it.key(), it.value());
+        SqlConnection::execPrepared(totals);
+        int minutes = 0;
+        while (totals.next())
+            minutes += TimeToMinutes(totals.value(0).toString());
+        totals.finish();
+        benchmark::DoNotOptimize(minutes);
+        later = !later;
+    }
+    db.label(state);
+}
+BENCHMARK(Scale_MinimalDaySql)->Unit(benchmark::kMillisecond);
 
 } // namespace

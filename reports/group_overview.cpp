@@ -122,84 +122,90 @@ QString EmployeeQuery(const EmployeeCondition &condition)
            QStringLiteral("\norder by b.nachname, b.vorname");
 }
 
-QString YearRecordColumns()
+// The overview's columns in the order they are read: the employee, his
+// group's name, then his year record (all null when he has none).
+enum OverviewColumn { kId, kNachname, kVorname, kRechte, kArbeitszeit, kGroupName, kYearUid, kGesamt, kYearPhase,
+                      kUrlaub, kVUrlaub, kUAnspruch, kFirstAbsence };
+
+QString OverviewColumns()
 {
-    QString columns = QStringLiteral("d.uid as uid, d.Jahr as Jahr, d.Gesamt as Gesamt, d.Phase as Phase, "
-                                     "d.Urlaub as Urlaub, d.VUrlaub as VUrlaub, d.UAnspruch as UAnspruch");
+    QString columns = QStringLiteral("b.id, b.nachname, b.vorname, b.Rechte, b.Arbeitszeit, g.Bezeichnung, "
+                                     "d.uid, d.Gesamt, d.Phase, d.Urlaub, d.VUrlaub, d.UAnspruch");
     for (int type = 3; type <= AbsenceTypes::kSlotCount; ++type)
-        columns += QStringLiteral(", d.%1 as %1").arg(AbsenceColumnName(type));
+        columns += QStringLiteral(", d.") + AbsenceColumnName(type);
     return columns;
 }
 
-// The year records of `year` of the employees the condition selects, by
-// employee; where a year is stored twice, the first one read counts.
-QHash<int, YearRecord> ReadYearRecords(TDM &tdm, const QString &yearTable, const EmployeeCondition &condition,
-                                       int year)
+// The employees, their groups and their year records of `year` in one
+// query. An employee whose year is stored twice comes twice, next to each
+// other: the first row read counts.
+QString OverviewQuery(const QString &yearTable, const EmployeeCondition &condition)
 {
-    QString sql = QStringLiteral("Select ") + YearRecordColumns() + QStringLiteral(" From ") + yearTable +
-                  QStringLiteral(" d where d.Jahr=:Jahr");
-    if (!condition.text.isEmpty())
-        sql += QStringLiteral(" and d.uid in (Select b.id From Benutzer b ") + condition.text + QLatin1Char(')');
-    QVariantMap values = condition.values;
-    values.insert(QStringLiteral("Jahr"), year);
-    QSqlQuery query = tdm.verwcon().execForwardOnly(sql, values);
-    const Columns at(query.record());
-    const int uid = at("uid"), gesamt = at("Gesamt"), phase = at("Phase"), urlaub = at("Urlaub"),
-              vurlaub = at("VUrlaub"), uanspruch = at("UAnspruch");
-    std::array<int, 12> absences{};
-    for (int type = 3; type <= AbsenceTypes::kSlotCount; ++type)
-        absences[std::size_t(type - 3)] = at(AbsenceColumnName(type).toLatin1().constData());
-    QHash<int, YearRecord> records;
-    while (query.next()) {
-        YearRecord record;
-        record.uid = NumberAt(query, uid);
-        if (records.contains(record.uid))
-            continue;
-        record.Jahr = year;
-        record.Gesamt = TextAt(query, gesamt);
-        record.Phase = NumberAt(query, phase);
-        record.Urlaub = TextAt(query, urlaub);
-        record.VUrlaub = TextAt(query, vurlaub);
-        record.UAnspruch = TextAt(query, uanspruch);
-        for (std::size_t i = 0; i < absences.size(); ++i)
-            record.Abw[i] = TextAt(query, absences[i]);
-        records.insert(record.uid, std::move(record));
-    }
-    return records;
+    return QStringLiteral("Select ") + OverviewColumns() +
+           QStringLiteral(" From Benutzer b left join Gruppen g on g.ID=b.gruppe left join ") + yearTable +
+           QStringLiteral(" d on d.uid=b.id and d.Jahr=:Jahr ") + condition.text +
+           QStringLiteral("\norder by b.nachname, b.vorname, b.id");
 }
 
-// The employees with their group names in one query; their year records in
-// a second one over the shared year table (the two are matched here, which
-// needs no index on the year records), or one per employee where each keeps
-// his own year table.
+YearRecord YearRecordAt(const QSqlQuery &query, int year)
+{
+    YearRecord record;
+    record.uid = NumberAt(query, kYearUid);
+    record.Jahr = year;
+    record.Gesamt = TextAt(query, kGesamt);
+    record.Phase = NumberAt(query, kYearPhase);
+    record.Urlaub = TextAt(query, kUrlaub);
+    record.VUrlaub = TextAt(query, kVUrlaub);
+    record.UAnspruch = TextAt(query, kUAnspruch);
+    for (std::size_t i = 0; i < record.Abw.size(); ++i)
+        record.Abw[i] = TextAt(query, kFirstAbsence + int(i));
+    return record;
+}
+
+GroupOverviewEmployee OverviewEmployeeAt(const QSqlQuery &query)
+{
+    GroupOverviewEmployee employee;
+    employee.id = NumberAt(query, kId);
+    employee.nachname = TextAt(query, kNachname);
+    employee.vorname = TextAt(query, kVorname);
+    employee.Rechte = NumberAt(query, kRechte);
+    employee.Arbeitszeit = TextAt(query, kArbeitszeit);
+    employee.groupName = TextAt(query, kGroupName);
+    return employee;
+}
+
+// The rows of the overview: one query over the shared year table, or the
+// employees first and then one query per employee where each keeps his own
+// year table.
 QList<GroupOverviewEmployee> ReadOverviewRows(Session &session, const EmployeeCondition &condition, int year)
 {
     TDM &tdm = *session.tdm;
     const QString yearTable = SharedEmployeeTable(tdm.kind(), EmployeeTable::YearData);
-    QHash<int, YearRecord> records =
-        yearTable.isEmpty() ? QHash<int, YearRecord>() : ReadYearRecords(tdm, yearTable, condition, year);
-    QSqlQuery query = tdm.verwcon().execForwardOnly(EmployeeQuery(condition), condition.values);
-    const Columns at(query.record());
-    const int id = at("id"), nachname = at("nachname"), vorname = at("vorname"), rechte = at("Rechte"),
-              arbeitszeit = at("Arbeitszeit"), group = at("GruppenBezeichnung");
     QList<GroupOverviewEmployee> employees;
-    employees.reserve(records.size());
-    while (query.next()) {
-        GroupOverviewEmployee employee;
-        employee.id = NumberAt(query, id);
-        employee.nachname = TextAt(query, nachname);
-        employee.vorname = TextAt(query, vorname);
-        employee.Rechte = NumberAt(query, rechte);
-        employee.Arbeitszeit = TextAt(query, arbeitszeit);
-        employee.groupName = TextAt(query, group);
-        if (const auto record = records.find(employee.id); record != records.end())
-            employee.yearRecord = std::move(*record);
-        employees.append(std::move(employee));
-    }
-    query.finish();
     if (yearTable.isEmpty()) {
+        QSqlQuery query = tdm.verwcon().execForwardOnly(EmployeeQuery(condition), condition.values);
+        const Columns at(query.record());
+        const int id = at("id"), nachname = at("nachname"), vorname = at("vorname"), rechte = at("Rechte"),
+                  arbeitszeit = at("Arbeitszeit"), group = at("GruppenBezeichnung");
+        while (query.next())
+            employees.append({NumberAt(query, id), TextAt(query, nachname), TextAt(query, vorname),
+                              NumberAt(query, rechte), TextAt(query, group), TextAt(query, arbeitszeit), {}});
+        query.finish();
         for (GroupOverviewEmployee &employee : employees)
             employee.yearRecord = ReadYearRecord(tdm, tdm.employeeData(employee.id), year);
+        return employees;
+    }
+    QVariantMap values = condition.values;
+    values.insert(QStringLiteral("Jahr"), year);
+    QSqlQuery query = tdm.verwcon().execForwardOnly(OverviewQuery(yearTable, condition), values);
+    if (query.size() > 0)
+        employees.reserve(query.size());
+    while (query.next()) {
+        if (!employees.isEmpty() && employees.constLast().id == NumberAt(query, kId))
+            continue;
+        employees.append(OverviewEmployeeAt(query));
+        if (!query.isNull(kYearUid))
+            employees.last().yearRecord = YearRecordAt(query, year);
     }
     return employees;
 }

@@ -201,6 +201,19 @@ TEST_P(GroupOverviewServiceTest, AdministratorSeesEveryoneWithTheYearRecordOfThe
     EXPECT_EQ(rows[3].yearRecord->Phase, 3);
 }
 
+// A year stored twice (the year records have no key) must not list the
+// employee twice; the record shown is one of his two.
+TEST_P(GroupOverviewServiceTest, AYearStoredTwiceListsTheEmployeeOnce)
+{
+    addYearRecord(wolf, 2026, {{QStringLiteral("Gesamt"), QStringLiteral("07.45")}});
+    actAs(1);
+    const QList<GroupOverviewEmployee> rows = LoadGroupOverview(session, permissions, kAllGroupsId, 2026);
+    EXPECT_EQ(names(rows), (QStringList{"Adler", "Administrator", "Berg", "Wolf", "Zander"}));
+    ASSERT_TRUE(rows[3].yearRecord.has_value());
+    EXPECT_TRUE((QStringList{"-01.15", "07.45"}).contains(rows[3].yearRecord->Gesamt)) << rows[3].yearRecord->Gesamt.toStdString();
+    EXPECT_EQ(names(LoadGroupOverview(session, permissions, west, 2026)), (QStringList{"Wolf"}));
+}
+
 TEST_P(GroupOverviewServiceTest, OneGroupAndAnEmptyGroup)
 {
     actAs(1);
