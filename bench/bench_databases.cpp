@@ -6,6 +6,7 @@
 #include "store/tdm.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 namespace {
 
@@ -77,4 +78,26 @@ void OpenWithShippedSchema(const BenchDatabase &database, TDM &tdm)
     }
     tdm.open(settings);
     CreateDescribedTables(tdm.verwcon(), ReadDatabaseDescription(conf + QStringLiteral("database.ini")), conf);
+}
+
+namespace {
+
+std::vector<std::function<void()>> &BenchEndReleases()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+} // namespace
+
+void ReleaseAtBenchEnd(std::function<void()> release)
+{
+    BenchEndReleases().push_back(std::move(release));
+}
+
+void RunBenchEndReleases()
+{
+    for (auto it = BenchEndReleases().rbegin(); it != BenchEndReleases().rend(); ++it)
+        (*it)();
+    BenchEndReleases().clear();
 }

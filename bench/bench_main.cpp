@@ -1,3 +1,4 @@
+#include "bench/bench_databases.h"
 #include "bench/bench_ratios.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks(&RatioRecordingReporter());
     PrintBenchRatios();
+    RunBenchEndReleases();
     benchmark::Shutdown();
     return 0;
 }

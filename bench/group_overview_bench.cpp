@@ -134,6 +134,8 @@ struct OverviewBench {
 OverviewBench &BenchFor(BenchDatabase::Engine engine)
 {
     static std::map<BenchDatabase::Engine, std::unique_ptr<OverviewBench>> benches;
+    if (benches.empty())
+        ReleaseAtBenchEnd([] { benches.clear(); });
     auto &bench = benches[engine];
     if (!bench)
         bench = std::make_unique<OverviewBench>(engine);

@@ -5,6 +5,7 @@
 //   VELKOR_SCALE_SETTINGS=/tmp/velkor-scale…/mariadb-10000.conf \
 //     build/bench/velkor_bench --benchmark_filter=Scale
 #include "accounts/account_row_store.h"
+#include "bench/bench_databases.h"
 #include "accounts/period_service.h"
 #include "calc/time_values.h"
 #include "entries/day_entry_service.h"
@@ -79,8 +80,12 @@ struct ScaleDatabase {
 
 ScaleDatabase &Database()
 {
-    static ScaleDatabase database;
-    return database;
+    static std::unique_ptr<ScaleDatabase> database;
+    if (!database) {
+        database = std::make_unique<ScaleDatabase>();
+        ReleaseAtBenchEnd([] { database.reset(); });
+    }
+    return *database;
 }
 
 bool Skipped(benchmark::State &state)
