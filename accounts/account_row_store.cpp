@@ -162,7 +162,21 @@ SqlConnection &ConnectionFor(TDM &tdm, const EmployeeData &employee, EmployeeTab
 
 // ---------------------------------------------------------------- day rows
 
+namespace {
+
+std::array<const QString *, 10> DayRowTexts(const DayRow &row)
+{
+    return {&row.vvon, &row.vbis, &row.vges, &row.nvon, &row.nbis, &row.nges, &row.avon, &row.abis, &row.ages, &row.tges};
+}
+
+} // namespace
+
 QVariantMap DayRowValues(const DayRow &row)
+{
+    return DayRowValues(row, kDayRowTextColumns);
+}
+
+QVariantMap DayRowValues(const DayRow &row, const QStringList &textColumns)
 {
     QVariantMap values{{QStringLiteral("Tag"), row.Tag},
                        {QStringLiteral("KTag"), row.KTag ? QVariant(*row.KTag) : QVariant(QMetaType::fromType<int>())},
@@ -170,11 +184,22 @@ QVariantMap DayRowValues(const DayRow &row)
                        {QStringLiteral("KMonat"), row.KMonat},
                        {QStringLiteral("KJahr"), row.KJahr},
                        {QStringLiteral("AJahr"), row.AJahr}};
-    const std::array<const QString *, 10> texts{&row.vvon, &row.vbis, &row.vges, &row.nvon, &row.nbis,
-                                                &row.nges, &row.avon, &row.abis, &row.ages, &row.tges};
+    const std::array<const QString *, 10> texts = DayRowTexts(row);
     for (std::size_t i = 0; i < texts.size(); ++i)
-        values.insert(kDayRowTextColumns[qsizetype(i)], TextOrNull(*texts[i]));
+        if (textColumns.contains(kDayRowTextColumns[qsizetype(i)]))
+            values.insert(kDayRowTextColumns[qsizetype(i)], TextOrNull(*texts[i]));
     return values;
+}
+
+QStringList FilledDayRowTextColumns(const QList<DayRow> &rows)
+{
+    QStringList filled;
+    for (qsizetype i = 0; i < kDayRowTextColumns.size(); ++i) {
+        const auto holdsText = [i](const DayRow &row) { return !DayRowTexts(row)[std::size_t(i)]->isEmpty(); };
+        if (std::any_of(rows.cbegin(), rows.cend(), holdsText))
+            filled << kDayRowTextColumns[i];
+    }
+    return filled;
 }
 
 namespace {

@@ -72,6 +72,10 @@ QVariant TextOrNull(const QString &text);
 // Column values of a new day row as year creation writes it (empty texts
 // become NULL); `Notiz`, `sonntag`, `feiertag` and `PDauer` stay unwritten.
 QVariantMap DayRowValues(const DayRow &row);
+// The same with only the given text columns: the others stay unwritten, NULL.
+QVariantMap DayRowValues(const DayRow &row, const QStringList &textColumns);
+// The text columns that hold a text in at least one of the rows.
+QStringList FilledDayRowTextColumns(const QList<DayRow> &rows);
 // Every column of the day row the query stands on.
 DayRow DayRowOf(const QSqlQuery &query);
 QList<DayRow> ReadDayRows(SqlConnection &connection, const BoundQuery &query);

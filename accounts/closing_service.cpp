@@ -26,7 +26,8 @@ AccountRecalculation ComputeRecalculation(TDM &tdm, const EmployeeData &data, co
 
 // The changed balances, many rows per statement: "KStand=case ID when … then
 // … end" over the rows "ID in (…)", so that a year's balances cost a server a
-// round trip or two rather than one per row.
+// round trip or two rather than one per row. The statement of a number of rows
+// is kept prepared: a year's recalculation writes the same number again.
 void WriteRunningBalances(SqlConnection &connection, const EmployeeData &data, const RunningBalance &running)
 {
     constexpr qsizetype kRowsPerStatement = 200; // 600 values, within every engine's limit
@@ -50,7 +51,7 @@ void WriteRunningBalances(SqlConnection &connection, const EmployeeData &data, c
                                               QStringLiteral("ID in (") + ids.join(QStringLiteral(", ")) +
                                                   QLatin1Char(')'),
                                               values);
-        connection.exec(update.sql, update.values);
+        connection.execKept(update.sql, update.values);
     }
 }
 

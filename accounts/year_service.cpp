@@ -13,17 +13,19 @@ enum class YearWriteMode { Create, Repair };
 
 // Appends the day rows by whole weeks, as many weeks per statement as fit
 // (many rows per statement spare a server most of its round trips), and
-// reports each week of the year once its rows are written.
+// reports each week of the year once its rows are written. Text columns that
+// no row of the year fills are left unwritten (NULL) rather than bound empty.
 void AppendDayRows(SqlConnection &connection, const EmployeeData &employee, const QList<DayRow> &rows, int weeks,
                    const YearProgress &progress)
 {
-    constexpr int kWeeksPerStatement = 7; // 56 rows of 17 values
+    constexpr int kWeeksPerStatement = 7; // 56 rows of at most 17 values
+    const QStringList textColumns = FilledDayRowTextColumns(rows);
     qsizetype next = 0;
     for (int first = 1; first <= weeks; first += kWeeksPerStatement) {
         const int last = std::min(weeks, first + kWeeksPerStatement - 1);
         QList<QVariantMap> values;
         for (; next < rows.size() && rows[next].KWoche <= last; ++next)
-            values.append(DayRowValues(rows[next]));
+            values.append(DayRowValues(rows[next], textColumns));
         connection.execBatch(employee.insertMany(EmployeeTable::DayEntries, values));
         if (progress)
             for (int week = first; week <= last; ++week)

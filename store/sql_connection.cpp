@@ -255,6 +255,27 @@ void SqlConnection::execBatch(const BoundBatch &batch)
     }
 }
 
+namespace {
+
+// Binds one row's values in the order of `columns`, from `position` on. A
+// row's map keeps its keys sorted, as the columns taken from a row's keys
+// are: a row with just those keys is bound in one pass over the map, any
+// other row column by column.
+void BindRowValues(QSqlQuery &query, int &position, const QVariantMap &row, const QStringList &columns)
+{
+    const bool sameColumns = row.size() == columns.size() &&
+                             std::equal(columns.cbegin(), columns.cend(), row.keyBegin(), row.keyEnd());
+    if (sameColumns) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            query.bindValue(position++, it.value());
+        return;
+    }
+    for (const QString &column : columns)
+        query.bindValue(position++, row.value(column));
+}
+
+} // namespace
+
 void SqlConnection::insertManyPerStatement(const BoundBatch &batch)
 {
     const qsizetype columns = batch.columns.size();
@@ -268,8 +289,7 @@ void SqlConnection::insertManyPerStatement(const BoundBatch &batch)
         QSqlQuery &query = kept(head + QStringList(count, group).join(QStringLiteral(", ")));
         int position = 0;
         for (qsizetype row = first; row < first + count; ++row)
-            for (const QString &column : batch.columns)
-                query.bindValue(position++, batch.rows[row].value(column));
+            BindRowValues(query, position, batch.rows[row], batch.columns);
         execPrepared(query);
     }
 }
