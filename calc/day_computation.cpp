@@ -34,6 +34,12 @@ void writeHalfDayCode(QString &column, const QString &code)
         column = code + kHalfDay;
 }
 
+// Whether a start or end is "0.00" or "00.00" (the lengths are compared first, in place).
+bool isZeroTimeText(QStringView text)
+{
+    return text == u"0.00" || text == u"00.00";
+}
+
 bool containsHolidayMarker(const QString &text)
 {
     for (const QChar c : text)
@@ -54,17 +60,19 @@ QString hoursMinutesSeconds(Ms ms)
 
 constexpr Ms kOneSecond = 1000;
 
-// One run of the computation over a copy of the row.
+// One run of the computation on the row that is handed back (a copy of the
+// caller's row).
 class DayComputation
 {
 public:
-    DayComputation(const DayRow &row, const DayContext &context)
+    DayComputation(DayRow &row, const DayContext &context)
         : m_row(row), m_context(context), m_sums{DurationColumn(m_row.vges), DurationColumn(m_row.nges),
                                                   DurationColumn(m_row.ages)}
     {
     }
 
-    DayComputationResult run()
+    // Computes the row in place and hands over the messages.
+    void run(QList<DayMessage> &messages)
     {
         try {
             computeRow();
@@ -73,10 +81,7 @@ public:
         }
         for (DurationColumn &sum : m_sums)
             sum.format();
-        DayComputationResult result;
-        result.row = std::move(m_row);
-        result.messages = m_log.messages();
-        return result;
+        messages = m_log.takeMessages();
     }
 
 private:
@@ -113,15 +118,23 @@ private:
     }
 
     // The midday minimum `MinPause`: empty means none; a value that gives no time is reported and means none.
+    // Read once per row; every step that needs an unusable value reports it.
     Ms middayMinimum()
     {
-        const QString &value = m_context.rules.MinPause;
-        if (value.isEmpty())
+        if (!m_middayMinimum) {
+            const QString &value = m_context.rules.MinPause;
+            std::optional<Ms> minimum;
+            if (value.isEmpty())
+                minimum = 0;
+            else if (const auto seconds = MiddayMinimumSeconds(value))
+                minimum = Ms(*seconds) * 1000;
+            m_middayMinimum = minimum;
+        }
+        if (!*m_middayMinimum) {
+            m_log.reportUnusableRuleValues(m_context.rules);
             return 0;
-        if (const auto seconds = MiddayMinimumSeconds(value))
-            return Ms(*seconds) * 1000;
-        m_log.reportUnusableRuleValues(m_context.rules);
-        return 0;
+        }
+        return **m_middayMinimum;
     }
 
     // Whether a block length is above the block maximum (not when the maximum is unusable).
@@ -158,7 +171,7 @@ private:
     bool computeBlockSums();
     void computeDayTotal();
 
-    DayRow m_row;
+    DayRow &m_row;
     const DayContext &m_context;
     std::array<DurationColumn, 3> m_sums;
     DayMessageLog m_log;
@@ -170,6 +183,8 @@ private:
     Ms m_g1 = 0;
     Ms m_g2 = 0;
     Ms m_automaticBreak = 0;
+    // The midday minimum once read: empty inside when `MinPause` gives no time.
+    std::optional<std::optional<Ms>> m_middayMinimum;
     RuleTime m_windowStart{m_context.rules.BeginnGrenzzeit};
     RuleTime m_windowEnd{m_context.rules.EndeGrenzzeit};
     RuleTime m_blockMaximum{m_context.rules.maxBlockeingabe};
@@ -222,13 +237,15 @@ void DayComputation::computeRow()
 bool DayComputation::checkAbsenceCodes()
 {
     const QString &target = m_context.target;
+    // No step below changes whether the morning start holds the marker: read once.
+    const bool holiday = containsHolidayMarker(m_row.vvon);
     for (const AbsenceType &type : m_context.absenceTypes.bySlot) {
         const QString &code = type.code;
         if (code.isEmpty())
             continue;
 
         // 6.1 Holiday.
-        if (containsHolidayMarker(m_row.vvon)) {
+        if (holiday) {
             m_row.vvon = kHolidayMarker;
             m_row.vbis.clear();
             sum(MorningBlock).setText(target);
@@ -317,7 +334,7 @@ void DayComputation::normalise()
     // 10. Zero starts and ends are empty, except the evening end (midnight).
     for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
         QString &field = *fields[i].first;
-        if (field == QLatin1String("0.00") || field == QLatin1String("00.00")) {
+        if (isZeroTimeText(field)) {
             field.clear();
             times[i].reset();
         }
@@ -567,13 +584,12 @@ DayConversionError::DayConversionError(const QString &message, QList<DayMessage>
 
 DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context)
 {
-    if (context.suspended) {
-        DayComputationResult result;
-        result.row = row;
-        result.ran = false;
-        return result;
-    }
-    return DayComputation(row, context).run();
+    // Built in place and returned as it is, so that the row is copied once; the
+    // suspend flag keeps the computation from running.
+    DayComputationResult result{row, {}, !context.suspended};
+    if (result.ran)
+        DayComputation(result.row, context).run(result.messages);
+    return result;
 }
 
 QStringView EntryWeekdayKey(const DayRow &row)
