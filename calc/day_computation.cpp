@@ -37,7 +37,9 @@ void writeHalfDayCode(QString &column, const QString &code)
 // Whether a start or end is "0.00" or "00.00" (the lengths are compared first, in place).
 bool isZeroTimeText(QStringView text)
 {
-    return text == u"0.00" || text == u"00.00";
+    static constexpr QStringView kZero = u"0.00";
+    static constexpr QStringView kTwoDigitZero = u"00.00";
+    return text == kZero || text == kTwoDigitZero;
 }
 
 bool containsHolidayMarker(const QString &text)
