@@ -62,6 +62,12 @@ QString hoursMinutesSeconds(Ms ms)
 
 constexpr Ms kOneSecond = 1000;
 
+// Half of a target time; throws ConversionError when the target is no time of day.
+Ms halfTargetDuration(const QString &target)
+{
+    return TimeOfDay(target) / 2;
+}
+
 // One run of the computation on the row that is handed back (a copy of the
 // caller's row).
 class DayComputation
@@ -146,6 +152,15 @@ private:
     {
         const auto maximum = requiredRuleTime(m_blockMaximum);
         return maximum && WholeMinutes(length) > *maximum;
+    }
+
+    // The sum of a half-day absence: half the target when the type is credited, else none.
+    void creditHalfTarget(int block, bool credited)
+    {
+        if (credited)
+            sum(block).setDuration(halfTargetDuration(m_context.target));
+        else
+            sum(block).clear();
     }
 
     // A rule violation: its message, the listed sums and the day total emptied, and the computation stops.
@@ -277,7 +292,7 @@ bool DayComputation::checkAbsenceCodes()
             }
             writeHalfDayCode(m_row.vvon, code);
             m_row.vbis.clear();
-            sum(MorningBlock).setText(type.credited ? HalfTargetTime(target) : QString());
+            creditHalfTarget(MorningBlock, type.credited);
             m_total.flags.halfDay[MorningBlock] = true;
         }
         for (int block : {AfternoonBlock, EveningBlock}) {
@@ -289,7 +304,7 @@ bool DayComputation::checkAbsenceCodes()
             }
             writeHalfDayCode(start(block), code);
             end(block).clear();
-            sum(block).setText(type.credited ? HalfTargetTime(target) : QString());
+            creditHalfTarget(block, type.credited);
             m_total.flags.halfDay[std::size_t(block)] = true;
         }
 
@@ -608,5 +623,5 @@ QString EntryDateLabel(const DayRow &row)
 
 QString HalfTargetTime(const QString &target)
 {
-    return DateTimeToTimeText(TimeTextToDateTime(target) / 2);
+    return DurationText(halfTargetDuration(target));
 }
