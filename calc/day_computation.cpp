@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -253,21 +254,23 @@ void DayComputation::computeRow()
 bool DayComputation::checkAbsenceCodes()
 {
     const QString &target = m_context.target;
-    // No step below changes whether the morning start holds the marker: read once.
-    const bool holiday = containsHolidayMarker(m_row.vvon);
-    for (const AbsenceType &type : m_context.absenceTypes.bySlot) {
-        const QString &code = type.code;
-        if (code.isEmpty())
-            continue;
+    const auto &types = m_context.absenceTypes.bySlot;
 
-        // 6.1 Holiday.
-        if (holiday) {
+    // 6.1 Holiday: the same for every defined code, so taken once; no other code is looked at.
+    if (containsHolidayMarker(m_row.vvon)) {
+        if (std::any_of(types.begin(), types.end(), [](const AbsenceType &type) { return !type.code.isEmpty(); })) {
             m_row.vvon = kHolidayMarker;
             m_row.vbis.clear();
             sum(MorningBlock).setText(target);
             m_total.flags.morningAbsence = true;
-            continue;
         }
+        return true;
+    }
+
+    for (const AbsenceType &type : types) {
+        const QString &code = type.code;
+        if (code.isEmpty())
+            continue;
 
         // 6.2 Full-day absence.
         if (sameIgnoringCase(m_row.vvon, code)) {
