@@ -52,6 +52,12 @@ class SqliteEngine final : public Engine
 public:
     QString qtDriverName() const override { return QStringLiteral("QSQLITE"); }
 
+    // The driver looks up the name of every bound value by a linear scan of
+    // the statement's parameters, so a statement of many values costs their
+    // square: a few rows per statement, which spares no round trip here
+    // anyway.
+    qsizetype mostValuesPerInsert() const override { return 64; }
+
     void configure(QSqlDatabase &db, const ConnectionSettings &, const QString &file) const override
     {
         db.setDatabaseName(file);

@@ -51,6 +51,10 @@ public:
     // Bytes a memo column holds (MEMO/NTEXT of the schema files); 0 when
     // there is no limit worth minding.
     virtual qsizetype memoCapacityBytes() const { return 0; }
+    // Values one insert of many rows binds at most. Every engine takes 999
+    // (the embedded engine's oldest limit; SQL Server takes at most 1000
+    // rows and 2100 values); each statement spares the servers a round trip.
+    virtual qsizetype mostValuesPerInsert() const { return 999; }
     // "Update <table> set <column>=?" limited to the table's first row.
     virtual QString updateFirstRowStatement(const QString &table, const QString &column) const = 0;
     // Every index of the database's tables, one row each: table, index name

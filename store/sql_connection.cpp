@@ -257,11 +257,8 @@ void SqlConnection::execBatch(const BoundBatch &batch)
 
 void SqlConnection::insertManyPerStatement(const BoundBatch &batch)
 {
-    // Every engine takes 999 values in one statement (the embedded engine's
-    // oldest limit; SQL Server takes at most 1000 rows and 2100 values).
-    constexpr qsizetype kMostValues = 999;
     const qsizetype columns = batch.columns.size();
-    const qsizetype perStatement = std::max<qsizetype>(1, kMostValues / columns);
+    const qsizetype perStatement = std::max<qsizetype>(1, m_engine->mostValuesPerInsert() / columns);
     const QString head = QStringLiteral("Insert into ") + batch.table + QStringLiteral(" (") +
                          batch.columns.join(QStringLiteral(", ")) + QStringLiteral(") values ");
     const QString group = QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")) +
