@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -34,6 +35,14 @@ void writeHalfDayCode(QString &column, const QString &code)
         column = code + kHalfDay;
 }
 
+// Whether a start or end is "0.00" or "00.00" (the lengths are compared first, in place).
+bool isZeroTimeText(QStringView text)
+{
+    static constexpr QStringView kZero = u"0.00";
+    static constexpr QStringView kTwoDigitZero = u"00.00";
+    return text == kZero || text == kTwoDigitZero;
+}
+
 bool containsHolidayMarker(const QString &text)
 {
     for (const QChar c : text)
@@ -54,17 +63,25 @@ QString hoursMinutesSeconds(Ms ms)
 
 constexpr Ms kOneSecond = 1000;
 
-// One run of the computation over a copy of the row.
+// Half of a target time; throws ConversionError when the target is no time of day.
+Ms halfTargetDuration(const QString &target)
+{
+    return TimeOfDay(target) / 2;
+}
+
+// One run of the computation on the row that is handed back (a copy of the
+// caller's row).
 class DayComputation
 {
 public:
-    DayComputation(const DayRow &row, const DayContext &context)
+    DayComputation(DayRow &row, const DayContext &context)
         : m_row(row), m_context(context), m_sums{DurationColumn(m_row.vges), DurationColumn(m_row.nges),
                                                   DurationColumn(m_row.ages)}
     {
     }
 
-    DayComputationResult run()
+    // Computes the row in place and hands over the messages.
+    void run(QList<DayMessage> &messages)
     {
         try {
             computeRow();
@@ -73,10 +90,7 @@ public:
         }
         for (DurationColumn &sum : m_sums)
             sum.format();
-        DayComputationResult result;
-        result.row = std::move(m_row);
-        result.messages = m_log.messages();
-        return result;
+        messages = m_log.takeMessages();
     }
 
 private:
@@ -84,12 +98,14 @@ private:
     QString &start(int block) { return block == MorningBlock ? m_row.vvon : block == AfternoonBlock ? m_row.nvon : m_row.avon; }
     QString &end(int block) { return block == MorningBlock ? m_row.vbis : block == AfternoonBlock ? m_row.nbis : m_row.abis; }
     DurationColumn &sum(int block) { return m_sums[std::size_t(block)]; }
-    WorkingBlock &copy(int block) { return m_copies[std::size_t(block)]; }
-    bool halfDay(int block) const { return m_flags.halfDay[std::size_t(block)]; }
+    WorkingBlock &copy(int block) { return m_total.copies[std::size_t(block)]; }
+    // The time of the start or end column in column order (vvon, vbis, nvon, …).
+    std::optional<Ms> &columnTime(std::size_t i) { return (i % 2 == 0 ? m_startColumn : m_endColumn)[i / 2]; }
+    bool halfDay(int block) const { return m_total.flags.halfDay[std::size_t(block)]; }
     // Whether a start copy is set: a time, or an absence code or the holiday marker.
     bool startSet(int block) const
     {
-        return m_copies[std::size_t(block)].start.has_value() || m_flags.holdsAbsence(block);
+        return m_total.copies[std::size_t(block)].start.has_value() || m_total.flags.holdsAbsence(block);
     }
 
     // A rule value that must be a time of day, read the first time a step
@@ -113,15 +129,23 @@ private:
     }
 
     // The midday minimum `MinPause`: empty means none; a value that gives no time is reported and means none.
+    // Read once per row; every step that needs an unusable value reports it.
     Ms middayMinimum()
     {
-        const QString &value = m_context.rules.MinPause;
-        if (value.isEmpty())
+        if (!m_middayMinimum) {
+            const QString &value = m_context.rules.MinPause;
+            std::optional<Ms> minimum;
+            if (value.isEmpty())
+                minimum = 0;
+            else if (const auto seconds = MiddayMinimumSeconds(value))
+                minimum = Ms(*seconds) * 1000;
+            m_middayMinimum = minimum;
+        }
+        if (!*m_middayMinimum) {
+            m_log.reportUnusableRuleValues(m_context.rules);
             return 0;
-        if (const auto seconds = MiddayMinimumSeconds(value))
-            return Ms(*seconds) * 1000;
-        m_log.reportUnusableRuleValues(m_context.rules);
-        return 0;
+        }
+        return **m_middayMinimum;
     }
 
     // Whether a block length is above the block maximum (not when the maximum is unusable).
@@ -129,6 +153,15 @@ private:
     {
         const auto maximum = requiredRuleTime(m_blockMaximum);
         return maximum && WholeMinutes(length) > *maximum;
+    }
+
+    // The sum of a half-day absence: half the target when the type is credited, else none.
+    void creditHalfTarget(int block, bool credited)
+    {
+        if (credited)
+            sum(block).setDuration(halfTargetDuration(m_context.target));
+        else
+            sum(block).clear();
     }
 
     // A rule violation: its message, the listed sums and the day total emptied, and the computation stops.
@@ -145,8 +178,8 @@ private:
     Ms spanningSum(Ms from, Ms till, Ms deducted)
     {
         const Ms span = std::max<Ms>(till - from, 0);
-        m_automaticBreak = std::min(deducted, span);
-        return span - m_automaticBreak;
+        m_total.automaticBreak = std::min(deducted, span);
+        return span - m_total.automaticBreak;
     }
 
     void computeRow();
@@ -158,18 +191,17 @@ private:
     bool computeBlockSums();
     void computeDayTotal();
 
-    DayRow m_row;
+    DayRow &m_row;
     const DayContext &m_context;
     std::array<DurationColumn, 3> m_sums;
     DayMessageLog m_log;
-    AbsenceFlags m_flags;
-    WorkingCopies m_copies;
+    // The working copies, absence flags and gaps, handed to the day total as they are.
+    DayTotalInput m_total;
     // The times of the start and end columns (not the copies), empty where a column holds none.
     std::array<std::optional<Ms>, 3> m_startColumn;
     std::array<std::optional<Ms>, 3> m_endColumn;
-    Ms m_g1 = 0;
-    Ms m_g2 = 0;
-    Ms m_automaticBreak = 0;
+    // The midday minimum once read: empty inside when `MinPause` gives no time.
+    std::optional<std::optional<Ms>> m_middayMinimum;
     RuleTime m_windowStart{m_context.rules.BeginnGrenzzeit};
     RuleTime m_windowEnd{m_context.rules.EndeGrenzzeit};
     RuleTime m_blockMaximum{m_context.rules.maxBlockeingabe};
@@ -222,19 +254,23 @@ void DayComputation::computeRow()
 bool DayComputation::checkAbsenceCodes()
 {
     const QString &target = m_context.target;
-    for (const AbsenceType &type : m_context.absenceTypes.bySlot) {
-        const QString &code = type.code;
-        if (code.isEmpty())
-            continue;
+    const auto &types = m_context.absenceTypes.bySlot;
 
-        // 6.1 Holiday.
-        if (containsHolidayMarker(m_row.vvon)) {
+    // 6.1 Holiday: the same for every defined code, so taken once; no other code is looked at.
+    if (containsHolidayMarker(m_row.vvon)) {
+        if (std::any_of(types.begin(), types.end(), [](const AbsenceType &type) { return !type.code.isEmpty(); })) {
             m_row.vvon = kHolidayMarker;
             m_row.vbis.clear();
             sum(MorningBlock).setText(target);
-            m_flags.morningAbsence = true;
-            continue;
+            m_total.flags.morningAbsence = true;
         }
+        return true;
+    }
+
+    for (const AbsenceType &type : types) {
+        const QString &code = type.code;
+        if (code.isEmpty())
+            continue;
 
         // 6.2 Full-day absence.
         if (sameIgnoringCase(m_row.vvon, code)) {
@@ -259,8 +295,8 @@ bool DayComputation::checkAbsenceCodes()
             }
             writeHalfDayCode(m_row.vvon, code);
             m_row.vbis.clear();
-            sum(MorningBlock).setText(type.credited ? HalfTargetTime(target) : QString());
-            m_flags.halfDay[MorningBlock] = true;
+            creditHalfTarget(MorningBlock, type.credited);
+            m_total.flags.halfDay[MorningBlock] = true;
         }
         for (int block : {AfternoonBlock, EveningBlock}) {
             if (!isHalfDayCode(start(block), code))
@@ -271,8 +307,8 @@ bool DayComputation::checkAbsenceCodes()
             }
             writeHalfDayCode(start(block), code);
             end(block).clear();
-            sum(block).setText(type.credited ? HalfTargetTime(target) : QString());
-            m_flags.halfDay[std::size_t(block)] = true;
+            creditHalfTarget(block, type.credited);
+            m_total.flags.halfDay[std::size_t(block)] = true;
         }
 
         // 6.6 At most two half-day absences.
@@ -286,7 +322,7 @@ bool DayComputation::checkAbsenceCodes()
 
         // 6.7
         if (halfDay(MorningBlock))
-            m_flags.morningAbsence = true;
+            m_total.flags.morningAbsence = true;
     }
     return true;
 }
@@ -295,7 +331,7 @@ void DayComputation::normalise()
 {
     // The six starts and ends in column order; a start holding absence credit stays as it is.
     const std::array<std::pair<QString *, bool>, 6> fields{{
-        {&m_row.vvon, !m_flags.morningAbsence},
+        {&m_row.vvon, !m_total.flags.morningAbsence},
         {&m_row.vbis, true},
         {&m_row.nvon, !halfDay(AfternoonBlock)},
         {&m_row.nbis, true},
@@ -309,29 +345,24 @@ void DayComputation::normalise()
             *field = NormalizeTimeInput(*field, true);
 
     // 9. Every one of them must be a time of day; the conversion error aborts the save.
-    std::array<std::optional<Ms>, 6> times;
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].second && !fields[i].first->isEmpty())
-            times[i] = TimeOfDay(*fields[i].first);
+            columnTime(i) = TimeOfDay(*fields[i].first);
 
     // 10. Zero starts and ends are empty, except the evening end (midnight).
     for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
         QString &field = *fields[i].first;
-        if (field == QLatin1String("0.00") || field == QLatin1String("00.00")) {
+        if (isZeroTimeText(field)) {
             field.clear();
-            times[i].reset();
+            columnTime(i).reset();
         }
-    }
-    for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
-        m_startColumn[std::size_t(block)] = times[std::size_t(2 * block)];
-        m_endColumn[std::size_t(block)] = times[std::size_t(2 * block + 1)];
     }
 
     // 11. Incomplete blocks have no sum.
     for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
         const bool bothEmpty = start(block).isEmpty() && end(block).isEmpty();
         const bool oneEmpty = start(block).isEmpty() || end(block).isEmpty();
-        if (bothEmpty || (oneEmpty && !m_flags.holdsAbsence(block)))
+        if (bothEmpty || (oneEmpty && !m_total.flags.holdsAbsence(block)))
             sum(block).clear();
     }
 }
@@ -347,7 +378,7 @@ void DayComputation::takeWorkingCopies()
 bool DayComputation::checkReleaseWindow()
 {
     // 13. Release window.
-    if (m_flags.morningAbsence)
+    if (m_total.flags.morningAbsence)
         return true;
     const WorkingTimeRules &rules = m_context.rules;
     for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
@@ -441,13 +472,13 @@ bool DayComputation::computeBlockSums()
         if (aboveBlockMaximum(length))
             return stopWith("Die Maximale Arbeitszeit im Vormittagsblock wurde überschritten!", {MorningBlock});
         sum(MorningBlock).setDuration(length);
-    } else if (!m_flags.morningAbsence) {
+    } else if (!m_total.flags.morningAbsence) {
         sum(MorningBlock).clear();
     }
 
     // 19. Morning-to-afternoon entry (not from a morning that holds an absence code).
     if (m_context.blockueber && morning.start && afternoon.end && !morning.end && !startSet(AfternoonBlock) &&
-        !m_flags.morningAbsence) {
+        !m_total.flags.morningAbsence) {
         if (*afternoon.end < *morning.start)
             return stopWith("Das Ende der Nachmittagszeit kann nicht früher als der Begin der Vormittagszeit sein!",
                             {AfternoonBlock});
@@ -456,9 +487,9 @@ bool DayComputation::computeBlockSums()
     }
 
     // 20. Midday gap (columns).
-    m_g1 = 0;
+    m_total.G1 = 0;
     if (m_startColumn[AfternoonBlock] && m_endColumn[MorningBlock] && !halfDay(AfternoonBlock))
-        m_g1 = std::max<Ms>(0, *m_startColumn[AfternoonBlock] - *m_endColumn[MorningBlock]);
+        m_total.G1 = std::max<Ms>(0, *m_startColumn[AfternoonBlock] - *m_endColumn[MorningBlock]);
 
     // 21. Afternoon block.
     if (afternoon.start && afternoon.end) {
@@ -484,9 +515,9 @@ bool DayComputation::computeBlockSums()
     }
 
     // 23. Evening gap (columns).
-    m_g2 = 0;
+    m_total.G2 = 0;
     if (m_startColumn[EveningBlock] && m_endColumn[AfternoonBlock] && !halfDay(EveningBlock))
-        m_g2 = std::max<Ms>(0, *m_startColumn[EveningBlock] - *m_endColumn[AfternoonBlock]);
+        m_total.G2 = std::max<Ms>(0, *m_startColumn[EveningBlock] - *m_endColumn[AfternoonBlock]);
 
     // 24. Evening block; an end earlier than the start lies after midnight.
     if (evening.start && evening.end) {
@@ -502,7 +533,7 @@ bool DayComputation::computeBlockSums()
 
     // 25. Morning-to-evening entry (not from a morning that holds an absence code).
     if (m_context.blockueber && morning.start && evening.end && !morning.end && !startSet(EveningBlock) &&
-        !afternoon.end && !startSet(AfternoonBlock) && !m_flags.morningAbsence) {
+        !afternoon.end && !startSet(AfternoonBlock) && !m_total.flags.morningAbsence) {
         if (*evening.end < *morning.start)
             return stopWith("Das Ende der Abendzeit kann nicht früher als der Begin der Vormittagszeit sein!",
                             {EveningBlock});
@@ -512,7 +543,7 @@ bool DayComputation::computeBlockSums()
 
     // 26. Too many entries.
     if (sum(MorningBlock).isSet() && sum(AfternoonBlock).isSet() && sum(EveningBlock).isSet()) {
-        if (m_flags.morningAbsence && m_row.vvon != kHolidayMarker)
+        if (m_total.flags.morningAbsence && m_row.vvon != kHolidayMarker)
             return stopWith("Es wurden zuviele Eingaben getätigt!", {});
         if (halfDay(AfternoonBlock) || halfDay(EveningBlock))
             return stopWith("Es wurden zuviele Eingaben getätigt (1/2-Tages Abwesenheiten)!", {});
@@ -523,21 +554,15 @@ bool DayComputation::computeBlockSums()
 void DayComputation::computeDayTotal()
 {
     // 27. Sums freshly read from the columns; the day total.
-    DayTotalInput total;
     for (int block : {MorningBlock, AfternoonBlock, EveningBlock}) {
         const bool set = sum(block).isSet();
         copy(block).sum = set ? std::optional<Ms>(sum(block).duration()) : std::nullopt;
-        total.sumColumnSet[std::size_t(block)] = set;
+        m_total.sumColumnSet[std::size_t(block)] = set;
     }
-    total.copies = m_copies;
-    total.G1 = m_g1;
-    total.G2 = m_g2;
-    total.automaticBreak = m_automaticBreak;
-    total.flags = m_flags;
-    total.holidayMarker = m_row.vvon == kHolidayMarker;
-    total.PDauer = FromDateTime(m_row.PDauer);
-    total.weekdayKey = EntryWeekdayKey(m_row);
-    ComputeDayTotal(total, m_context.breaks, m_context.rules, m_context.surcharges, m_log, m_row.tges);
+    m_total.holidayMarker = m_row.vvon == kHolidayMarker;
+    m_total.PDauer = FromDateTime(m_row.PDauer);
+    m_total.weekdayKey = EntryWeekdayKey(m_row);
+    ComputeDayTotal(m_total, m_context.breaks, m_context.rules, m_context.surcharges, m_log, m_row.tges);
 }
 
 } // namespace
@@ -567,13 +592,12 @@ DayConversionError::DayConversionError(const QString &message, QList<DayMessage>
 
 DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &context)
 {
-    if (context.suspended) {
-        DayComputationResult result;
-        result.row = row;
-        result.ran = false;
-        return result;
-    }
-    return DayComputation(row, context).run();
+    // Built in place and returned as it is, so that the row is copied once; the
+    // suspend flag keeps the computation from running.
+    DayComputationResult result{row, {}, !context.suspended};
+    if (result.ran)
+        DayComputation(result.row, context).run(result.messages);
+    return result;
 }
 
 QStringView EntryWeekdayKey(const DayRow &row)
@@ -602,5 +626,5 @@ QString EntryDateLabel(const DayRow &row)
 
 QString HalfTargetTime(const QString &target)
 {
-    return DateTimeToTimeText(TimeTextToDateTime(target) / 2);
+    return DurationText(halfTargetDuration(target));
 }

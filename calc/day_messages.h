@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // A message the day computation would show. Most go to the main window's
 // error panel (`ShowEntryError`); one rule uses a dialog box titled
@@ -37,6 +38,8 @@ public:
     }
 
     const QList<DayMessage> &messages() const { return m_messages; }
+    // Hands the messages over, leaving the log empty.
+    QList<DayMessage> takeMessages() { return std::exchange(m_messages, {}); }
 
 private:
     QList<DayMessage> m_messages;

@@ -43,6 +43,8 @@ inline Ms TimeOfDay(const QString &text)
 inline Ms TimeOfDayOf(double dateTimeValue)
 {
     const Ms ms = FromDateTime(dateTimeValue);
+    if (ms >= 0 && ms < kMsPerDay)
+        return ms;
     return ((ms % kMsPerDay) + kMsPerDay) % kMsPerDay;
 }
 

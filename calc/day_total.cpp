@@ -119,12 +119,12 @@ DayTotalResult ComputeDayTotal(const DayTotalInput &input, const QList<DayBreak>
     }
 
     // 6. Surcharge extras.
-    std::array<SurchargeBlockTimes, 3> blocks;
-    for (int index : {MorningBlock, AfternoonBlock, EveningBlock}) {
+    const auto blockTimes = [&](int index) -> SurchargeBlockTimes {
         const WorkingBlock &copy = copies[std::size_t(index)];
-        blocks[std::size_t(index)] = {copy.start, copy.end, copy.sum, input.sumColumnSet[std::size_t(index)],
-                                      flags.holdsAbsence(index)};
-    }
+        return {copy.start, copy.end, copy.sum, input.sumColumnSet[std::size_t(index)], flags.holdsAbsence(index)};
+    };
+    const std::array<SurchargeBlockTimes, 3> blocks{blockTimes(MorningBlock), blockTimes(AfternoonBlock),
+                                                    blockTimes(EveningBlock)};
     result.extras = SurchargeExtrasOf(surcharges, input.weekdayKey, input.holidayMarker, blocks, breaks);
 
     // 7. Extras into the sums.

@@ -16,6 +16,14 @@ double credit(int pct, Ms d)
     return pct * ToDateTime(d) / 100.0;
 }
 
+// Adds the credit of d to an extra. Nothing to add for no time: a zero credit
+// would leave the extra as it is, so the divisions are spared.
+void addCredit(double &extra, int pct, Ms d)
+{
+    if (d != 0)
+        extra += credit(pct, d);
+}
+
 Ms overlap(Ms start, Ms end, Ms windowStart, Ms windowEnd)
 {
     return std::max<Ms>(0, std::min(end, windowEnd) - std::max(start, windowStart));
@@ -129,31 +137,31 @@ SurchargeExtras SurchargeExtrasOf(const QList<SurchargeItem> &items, QStringView
         const bool dayMatches = namesDay(item.days, weekdayKey);
         if (dayMatches && item.wholeDay) {
             for (const DayBreak &pause : breaks)
-                extras.breaks += credit(pct, FromDateTime(pause.PGesamt));
+                addCredit(extras.breaks, pct, FromDateTime(pause.PGesamt));
             for (int block = 0; block < 3; ++block) {
                 const SurchargeBlockTimes &b = blocks[std::size_t(block)];
                 if (b.sum)
-                    extraOf(extras, block) += credit(pct, *b.sum);
+                    addCredit(extraOf(extras, block), pct, *b.sum);
             }
         } else if (dayMatches) {
             const Ms windowStart = TimeOfDay(item.from);
             const Ms windowEnd = TimeOfDay(item.till);
             for (const DayBreak &pause : breaks)
-                extras.breaks += credit(pct, breakTimeInWindow(TimeOfDayOf(pause.PVon), TimeOfDayOf(pause.PBis),
+                addCredit(extras.breaks, pct, breakTimeInWindow(TimeOfDayOf(pause.PVon), TimeOfDayOf(pause.PBis),
                                                                windowStart, windowEnd));
             for (int block = 0; block < 3; ++block) {
                 const SurchargeBlockTimes &b = blocks[std::size_t(block)];
                 if (!b.sumColumnSet || !b.start || !b.end || b.holdsAbsence)
                     continue;
-                extraOf(extras, block) += credit(pct, blockTimeInWindow(*b.start, *b.end, windowStart, windowEnd));
+                addCredit(extraOf(extras, block), pct, blockTimeInWindow(*b.start, *b.end, windowStart, windowEnd));
             }
         } else if (holidayMarker && item.holiday) {
             for (const DayBreak &pause : breaks)
-                extras.breaks += credit(pct, FromDateTime(pause.PGesamt));
+                addCredit(extras.breaks, pct, FromDateTime(pause.PGesamt));
             for (int block = 1; block < 3; ++block) {
                 const SurchargeBlockTimes &b = blocks[std::size_t(block)];
                 if (b.sum)
-                    extraOf(extras, block) += credit(pct, *b.sum);
+                    addCredit(extraOf(extras, block), pct, *b.sum);
             }
         }
     }
