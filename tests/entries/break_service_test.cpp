@@ -30,10 +30,7 @@ protected:
         tdm.openEmployeeData(QStringLiteral("admin"));
         LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
                          QDateTime(kDay, QTime(12, 0)));
-        session.shown.id = 1;
-        session.shown.userid = QStringLiteral("admin");
-        session.shown.nachname = QStringLiteral("Administrator");
-        session.shown.vorname = QStringLiteral("Jörg");
+        ShowTheAdministrator(session);
         stored = {InsertBreak(tdm, 1, kDay, Coffee()), kDay, Coffee()};
     }
 

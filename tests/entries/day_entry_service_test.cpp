@@ -47,10 +47,7 @@ protected:
         LogOnTestSession(session, tdm, 1, QStringLiteral("Administrator"), QStringLiteral("Jörg"),
                          QDateTime(QDate(2026, 3, 2), QTime(17, 0)));
         session.user.userid = QStringLiteral("admin");
-        session.shown.id = 1;
-        session.shown.userid = QStringLiteral("admin");
-        session.shown.nachname = QStringLiteral("Administrator");
-        session.shown.vorname = QStringLiteral("Jörg");
+        ShowTheAdministrator(session);
         session.shown.standardPlan = FortyHourWeek();
         session.shown.rules.maxBlockeingabe = QStringLiteral("12.00");
         session.shown.rules.BeginnGrenzzeit = QStringLiteral("05.00");

@@ -27,6 +27,14 @@ void GiveAdministratorRights(Session &session)
     session.permissions = Permissions::ForSession({2, false}, std::nullopt, {});
 }
 
+void ShowTheAdministrator(Session &session)
+{
+    session.shown.id = 1;
+    session.shown.userid = QStringLiteral("admin");
+    session.shown.nachname = QStringLiteral("Administrator");
+    session.shown.vorname = QStringLiteral("Jörg");
+}
+
 QList<LogRow> ReadLogRows(TDM &tdm)
 {
     QSqlQuery query = tdm.verwcon().exec(QStringLiteral(

@@ -18,6 +18,9 @@ void LogOnTestSession(Session &session, TDM &tdm, int id, const QString &nachnam
 // The logged-on user becomes an administrator (role 2) with every right.
 void GiveAdministratorRights(Session &session);
 
+// Shows the administrator's account (id 1, "admin", "Administrator, Jörg").
+void ShowTheAdministrator(Session &session);
+
 // One row of `Log` as the audit writer leaves it.
 struct LogRow {
     int LogType = 0;

@@ -32,10 +32,7 @@ protected:
         session.user.nachname = QStringLiteral("Berger");
         session.user.vorname = QStringLiteral("Tom");
         session.user.Rechte = 1; // a group manager, who may act on the account
-        session.shown.id = 1;
-        session.shown.userid = QStringLiteral("admin");
-        session.shown.nachname = QStringLiteral("Administrator");
-        session.shown.vorname = QStringLiteral("Jörg");
+        ShowTheAdministrator(session);
 
         row.KWoche = 10;
         row.AJahr = 2026;
