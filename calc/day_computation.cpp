@@ -18,7 +18,18 @@ const QChar kHalfDay(0x00BD); // "½"
 
 bool sameIgnoringCase(const QString &a, const QString &b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    // A typed time against a code differs in its first character already.
+    if (!a.isEmpty() && a.front().unicode() < 0x80 && b.front().unicode() < 0x80 &&
+        QChar::toLower(a.front().unicode()) != QChar::toLower(b.front().unicode()))
+        return false;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isHolidayMarker(const QString &start)
+{
+    return start.size() == 1 && start.front() == kHolidayMarker.front();
 }
 
 // Whether `text` is `code` followed by "½", compared without case.
@@ -28,6 +39,11 @@ bool isHalfDayCode(const QString &text, const QString &code)
            QStringView(text).left(code.size()).compare(code, Qt::CaseInsensitive) == 0;
 }
 
+bool endsWithHalfDay(const QString &start)
+{
+    return !start.isEmpty() && start.back() == kHalfDay;
+}
+
 // Writes a half-day code in the case in which its absence type defines it.
 void writeHalfDayCode(QString &column, const QString &code)
 {
@@ -35,12 +51,36 @@ void writeHalfDayCode(QString &column, const QString &code)
         column = code + kHalfDay;
 }
 
-// Whether a start or end is "0.00" or "00.00" (the lengths are compared first, in place).
+// Whether a start or end is "0.00" or "00.00".
 bool isZeroTimeText(QStringView text)
 {
-    static constexpr QStringView kZero = u"0.00";
-    static constexpr QStringView kTwoDigitZero = u"00.00";
-    return text == kZero || text == kTwoDigitZero;
+    const char16_t *c = text.utf16();
+    const qsizetype size = text.size();
+    const qsizetype point = size - 3;
+    if ((size != 4 && size != 5) || c[point] != u'.' || c[point + 1] != u'0' || c[point + 2] != u'0')
+        return false;
+    return c[0] == u'0' && (size == 4 || c[1] == u'0');
+}
+
+// A start or end as the grid writes it, "HH.MM" with a valid hour and minute,
+// read in place; nothing for every other form, which goes the long way
+// (normalised, then read as any time of day). For this form both ways agree.
+std::optional<Ms> gridTimeOfDay(QStringView text)
+{
+    if (text.size() != 5 || text[2] != u'.')
+        return std::nullopt;
+    int digits[4];
+    for (int i : {0, 1, 3, 4}) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        digits[i < 2 ? i : i - 1] = c - u'0';
+    }
+    const int hours = digits[0] * 10 + digits[1];
+    const int minutes = digits[2] * 10 + digits[3];
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return Ms(hours * 60 + minutes) * kMsPerMinute;
 }
 
 bool containsHolidayMarker(const QString &text)
@@ -108,50 +148,33 @@ private:
         return m_total.copies[std::size_t(block)].start.has_value() || m_total.flags.holdsAbsence(block);
     }
 
-    // A rule value that must be a time of day, read the first time a step
-    // needs it; reported and left out when it is no time.
-    struct RuleTime {
-        explicit RuleTime(const QString &ruleText) : text(ruleText) {}
-        const QString &text;
-        bool read = false;
-        std::optional<Ms> value;
-    };
-    std::optional<Ms> requiredRuleTime(RuleTime &rule)
+    // A rule value that must be a time of day, as read when the rules were
+    // loaded; reported (once per save) and left out when it is no time.
+    std::optional<Ms> requiredRuleTime(const TimeOfDayText &rule)
     {
-        if (!rule.read) {
-            rule.read = true;
-            if (const auto seconds = TimeOfDaySeconds(rule.text))
-                rule.value = Ms(*seconds) * 1000;
-        }
-        if (!rule.value)
-            m_log.reportUnusableRuleValues(m_context.rules);
-        return rule.value;
+        if (const std::optional<int> seconds = rule.value())
+            return Ms(*seconds) * 1000;
+        m_log.reportUnusableRuleValues(m_context.rules);
+        return std::nullopt;
     }
 
-    // The midday minimum `MinPause`: empty means none; a value that gives no time is reported and means none.
-    // Read once per row; every step that needs an unusable value reports it.
+    // The midday minimum `MinPause`: empty means none; a value that gives no
+    // time is reported and means none.
     Ms middayMinimum()
     {
-        if (!m_middayMinimum) {
-            const QString &value = m_context.rules.MinPause;
-            std::optional<Ms> minimum;
-            if (value.isEmpty())
-                minimum = 0;
-            else if (const auto seconds = MiddayMinimumSeconds(value))
-                minimum = Ms(*seconds) * 1000;
-            m_middayMinimum = minimum;
-        }
-        if (!*m_middayMinimum) {
-            m_log.reportUnusableRuleValues(m_context.rules);
+        const MiddayMinimumText &minimum = m_context.rules.MinPause;
+        if (minimum.isEmpty())
             return 0;
-        }
-        return **m_middayMinimum;
+        if (const std::optional<int> seconds = minimum.value())
+            return Ms(*seconds) * 1000;
+        m_log.reportUnusableRuleValues(m_context.rules);
+        return 0;
     }
 
     // Whether a block length is above the block maximum (not when the maximum is unusable).
     bool aboveBlockMaximum(Ms length)
     {
-        const auto maximum = requiredRuleTime(m_blockMaximum);
+        const auto maximum = requiredRuleTime(m_context.rules.maxBlockeingabe);
         return maximum && WholeMinutes(length) > *maximum;
     }
 
@@ -184,6 +207,9 @@ private:
 
     void computeRow();
     bool checkAbsenceCodes();
+    void takeFullDayAbsence(const AbsenceType &type);
+    // False when a half-day code of the type ends the computation.
+    bool takeHalfDayAbsences(const AbsenceType &type);
     void normalise();
     void takeWorkingCopies();
     bool checkReleaseWindow();
@@ -200,11 +226,6 @@ private:
     // The times of the start and end columns (not the copies), empty where a column holds none.
     std::array<std::optional<Ms>, 3> m_startColumn;
     std::array<std::optional<Ms>, 3> m_endColumn;
-    // The midday minimum once read: empty inside when `MinPause` gives no time.
-    std::optional<std::optional<Ms>> m_middayMinimum;
-    RuleTime m_windowStart{m_context.rules.BeginnGrenzzeit};
-    RuleTime m_windowEnd{m_context.rules.EndeGrenzzeit};
-    RuleTime m_blockMaximum{m_context.rules.maxBlockeingabe};
 };
 
 void DayComputation::computeRow()
@@ -225,7 +246,7 @@ void DayComputation::computeRow()
         return;
 
     // 7. The holiday marker removes half-day codes from the other blocks.
-    if (m_row.vvon == kHolidayMarker) {
+    if (isHolidayMarker(m_row.vvon)) {
         if (m_row.nvon.contains(kHalfDay))
             m_row.nvon.clear();
         if (m_row.avon.contains(kHalfDay))
@@ -253,7 +274,6 @@ void DayComputation::computeRow()
 
 bool DayComputation::checkAbsenceCodes()
 {
-    const QString &target = m_context.target;
     const auto &types = m_context.absenceTypes.bySlot;
 
     // 6.1 Holiday: the same for every defined code, so taken once; no other code is looked at.
@@ -261,69 +281,86 @@ bool DayComputation::checkAbsenceCodes()
         if (std::any_of(types.begin(), types.end(), [](const AbsenceType &type) { return !type.code.isEmpty(); })) {
             m_row.vvon = kHolidayMarker;
             m_row.vbis.clear();
-            sum(MorningBlock).setText(target);
+            sum(MorningBlock).setText(m_context.target);
             m_total.flags.morningAbsence = true;
         }
         return true;
     }
 
+    // Without a "½" in any start only a full-day code can match: the half-day
+    // steps would find nothing, so the types are only compared with the morning start.
+    const bool halfDayTyped =
+        endsWithHalfDay(m_row.vvon) || endsWithHalfDay(m_row.nvon) || endsWithHalfDay(m_row.avon);
     for (const AbsenceType &type : types) {
-        const QString &code = type.code;
-        if (code.isEmpty())
+        if (type.code.isEmpty())
             continue;
-
         // 6.2 Full-day absence.
-        if (sameIgnoringCase(m_row.vvon, code)) {
-            if (target.isEmpty()) {
-                m_row.vvon.clear();
-                return false;
-            }
-            m_row.vvon = code;
-            for (QString *column : {&m_row.vbis, &m_row.nvon, &m_row.nbis, &m_row.avon, &m_row.abis})
-                column->clear();
-            for (DurationColumn &column : m_sums)
-                column.clear();
-            m_row.tges = type.credited ? target : QString();
+        if (sameIgnoringCase(m_row.vvon, type.code)) {
+            takeFullDayAbsence(type);
             return false;
         }
-
-        // 6.3–6.5 Half-day absences.
-        if (isHalfDayCode(m_row.vvon, code)) {
-            if (target.isEmpty()) {
-                m_row.vvon.clear();
-                return false;
-            }
-            writeHalfDayCode(m_row.vvon, code);
-            m_row.vbis.clear();
-            creditHalfTarget(MorningBlock, type.credited);
-            m_total.flags.halfDay[MorningBlock] = true;
-        }
-        for (int block : {AfternoonBlock, EveningBlock}) {
-            if (!isHalfDayCode(start(block), code))
-                continue;
-            if (target.isEmpty() || containsHolidayMarker(start(block))) {
-                start(block).clear();
-                return false;
-            }
-            writeHalfDayCode(start(block), code);
-            end(block).clear();
-            creditHalfTarget(block, type.credited);
-            m_total.flags.halfDay[std::size_t(block)] = true;
-        }
-
-        // 6.6 At most two half-day absences.
-        if (halfDay(MorningBlock) && halfDay(AfternoonBlock) && halfDay(EveningBlock)) {
-            m_log.showErrorDialog(QStringLiteral("Es können maximal zwei Abwesenheiten eingegeben werden!"));
-            m_row.tges.clear();
-            for (DurationColumn &column : m_sums)
-                column.clear();
+        if (halfDayTyped && !takeHalfDayAbsences(type))
             return false;
-        }
-
-        // 6.7
-        if (halfDay(MorningBlock))
-            m_total.flags.morningAbsence = true;
     }
+    return true;
+}
+
+void DayComputation::takeFullDayAbsence(const AbsenceType &type)
+{
+    const QString &target = m_context.target;
+    if (target.isEmpty()) {
+        m_row.vvon.clear();
+        return;
+    }
+    m_row.vvon = type.code;
+    for (QString *column : {&m_row.vbis, &m_row.nvon, &m_row.nbis, &m_row.avon, &m_row.abis})
+        column->clear();
+    for (DurationColumn &column : m_sums)
+        column.clear();
+    m_row.tges = type.credited ? target : QString();
+}
+
+bool DayComputation::takeHalfDayAbsences(const AbsenceType &type)
+{
+    const QString &target = m_context.target;
+    const QString &code = type.code;
+
+    // 6.3–6.5 Half-day absences.
+    if (isHalfDayCode(m_row.vvon, code)) {
+        if (target.isEmpty()) {
+            m_row.vvon.clear();
+            return false;
+        }
+        writeHalfDayCode(m_row.vvon, code);
+        m_row.vbis.clear();
+        creditHalfTarget(MorningBlock, type.credited);
+        m_total.flags.halfDay[MorningBlock] = true;
+    }
+    for (int block : {AfternoonBlock, EveningBlock}) {
+        if (!isHalfDayCode(start(block), code))
+            continue;
+        if (target.isEmpty() || containsHolidayMarker(start(block))) {
+            start(block).clear();
+            return false;
+        }
+        writeHalfDayCode(start(block), code);
+        end(block).clear();
+        creditHalfTarget(block, type.credited);
+        m_total.flags.halfDay[std::size_t(block)] = true;
+    }
+
+    // 6.6 At most two half-day absences.
+    if (halfDay(MorningBlock) && halfDay(AfternoonBlock) && halfDay(EveningBlock)) {
+        m_log.showErrorDialog(QStringLiteral("Es können maximal zwei Abwesenheiten eingegeben werden!"));
+        m_row.tges.clear();
+        for (DurationColumn &column : m_sums)
+            column.clear();
+        return false;
+    }
+
+    // 6.7
+    if (halfDay(MorningBlock))
+        m_total.flags.morningAbsence = true;
     return true;
 }
 
@@ -339,20 +376,20 @@ void DayComputation::normalise()
         {&m_row.abis, true},
     }};
 
-    // 8. Normalise.
-    for (const auto &[field, isTime] : fields)
-        if (isTime && !field->isEmpty() && !IsNormalTimeText(*field))
-            *field = NormalizeTimeInput(*field, true);
-
-    // 9. Every one of them must be a time of day; the conversion error aborts the save.
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].second && !fields[i].first->isEmpty())
-            columnTime(i) = TimeOfDay(*fields[i].first);
-
-    // 10. Zero starts and ends are empty, except the evening end (midnight).
-    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+    // 8.–10. Each start and end in column order: normalised, read as a time of
+    // day (a conversion error aborts the save, the row is then left as it was),
+    // and emptied when it is zero, except the evening end (midnight).
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         QString &field = *fields[i].first;
-        if (isZeroTimeText(field)) {
+        if (fields[i].second && !field.isEmpty()) {
+            columnTime(i) = gridTimeOfDay(field);
+            if (!columnTime(i)) {
+                if (!IsNormalTimeText(field))
+                    field = NormalizeTimeInput(field, true);
+                columnTime(i) = TimeOfDay(field);
+            }
+        }
+        if (i + 1 < fields.size() && isZeroTimeText(field)) {
             field.clear();
             columnTime(i).reset();
         }
@@ -388,9 +425,9 @@ bool DayComputation::checkReleaseWindow()
         std::optional<Ms> windowStart;
         std::optional<Ms> windowEnd;
         if (c.start)
-            windowStart = requiredRuleTime(m_windowStart);
+            windowStart = requiredRuleTime(rules.BeginnGrenzzeit);
         if (c.end)
-            windowEnd = requiredRuleTime(m_windowEnd);
+            windowEnd = requiredRuleTime(rules.EndeGrenzzeit);
         const bool startEarlier = windowStart && *c.start < *windowStart;
         const bool endLater = windowEnd && *c.end > *windowEnd;
         if (!startEarlier && !endLater)
@@ -422,7 +459,7 @@ bool DayComputation::checkGapsAndOrder()
     if (afternoon.start && morning.end && !halfDay(AfternoonBlock)) {
         const Ms minimum = middayMinimum();
         if (minimum > 0 && *afternoon.start + kOneSecond - *morning.end < minimum) {
-            m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + m_context.rules.MinPause +
+            m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + m_context.rules.MinPause.text() +
                                  QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
             sum(MorningBlock).clear();
             sum(AfternoonBlock).clear();
@@ -543,7 +580,7 @@ bool DayComputation::computeBlockSums()
 
     // 26. Too many entries.
     if (sum(MorningBlock).isSet() && sum(AfternoonBlock).isSet() && sum(EveningBlock).isSet()) {
-        if (m_total.flags.morningAbsence && m_row.vvon != kHolidayMarker)
+        if (m_total.flags.morningAbsence && !isHolidayMarker(m_row.vvon))
             return stopWith("Es wurden zuviele Eingaben getätigt!", {});
         if (halfDay(AfternoonBlock) || halfDay(EveningBlock))
             return stopWith("Es wurden zuviele Eingaben getätigt (1/2-Tages Abwesenheiten)!", {});
@@ -559,7 +596,7 @@ void DayComputation::computeDayTotal()
         copy(block).sum = set ? std::optional<Ms>(sum(block).duration()) : std::nullopt;
         m_total.sumColumnSet[std::size_t(block)] = set;
     }
-    m_total.holidayMarker = m_row.vvon == kHolidayMarker;
+    m_total.holidayMarker = isHolidayMarker(m_row.vvon);
     m_total.PDauer = FromDateTime(m_row.PDauer);
     m_total.weekdayKey = EntryWeekdayKey(m_row);
     ComputeDayTotal(m_total, m_context.breaks, m_context.rules, m_context.surcharges, m_log, m_row.tges);
@@ -607,10 +644,10 @@ QStringView EntryWeekdayKey(const DayRow &row)
         return {};
     if (row.isEventRow())
         return u"Ve";
-    const QDate date = row.date();
-    if (!date.isValid())
+    const int dayOfWeek = row.dayOfWeek();
+    if (dayOfWeek == 0)
         return {};
-    return QStringView(kKeys[date.dayOfWeek() - 1], 2);
+    return QStringView(kKeys[dayOfWeek - 1], 2);
 }
 
 QString EntryDateLabel(const DayRow &row)

@@ -98,19 +98,19 @@ DayTotalResult ComputeDayTotal(const DayTotalInput &input, const QList<DayBreak>
             limited += sumOf(copies[MorningBlock]);
         std::optional<Ms> maximum;
         if (!input.holidayMarker && !rules.MaxTagesstunden.isEmpty()) {
-            if (const auto seconds = TimeOfDaySeconds(rules.MaxTagesstunden))
+            if (const auto seconds = rules.MaxTagesstunden.value())
                 maximum = Ms(*seconds) * 1000;
             else
                 log.reportUnusableRuleValues(rules);
         }
         if (maximum && limited > *maximum) {
-            log.ShowEntryError(QStringLiteral("Zeit reicht über das Maximum von ") + rules.MaxTagesstunden +
+            log.ShowEntryError(QStringLiteral("Zeit reicht über das Maximum von ") + rules.MaxTagesstunden.text() +
                                QStringLiteral(" Stunden heraus!"));
             if (rules.MaxAction == 2) {
                 tges.clear();
                 copies = WorkingCopies{};
             } else if (rules.MaxAction == 3) {
-                tges.setText(rules.MaxTagesstunden);
+                tges.setText(rules.MaxTagesstunden.text());
                 DeductFromLastBlocks(copies, flags, limited - *maximum);
             }
         } else {

@@ -60,16 +60,25 @@ Ms breakTimeInWindow(Ms breakStart, Ms breakEnd, Ms windowStart, Ms windowEnd)
     return 0;
 }
 
+constexpr std::array<QStringView, 8> kWeekdayKeys = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So", u"Ve"};
+
 // Whether the days text names the weekday key ("Mo" in "\"Mo\"\"Di\"").
-bool namesDay(const QString &days, QStringView key)
+bool namesDay(const WeekdaysText &days, QStringView key)
 {
-    if (key.size() != 2)
-        return !key.isEmpty() && days.contains(key);
-    const char16_t *text = QStringView(days).utf16();
-    for (qsizetype i = 0; i + 1 < days.size(); ++i)
-        if (text[i] == key[0].unicode() && text[i + 1] == key[1].unicode())
-            return true;
-    return false;
+    if (key.size() == 2)
+        for (std::size_t bit = 0; bit < kWeekdayKeys.size(); ++bit)
+            if (key[0] == kWeekdayKeys[bit][0] && key[1] == kWeekdayKeys[bit][1])
+                return (*days.value() >> bit) & 1;
+    return !key.isEmpty() && days.text().contains(key);
+}
+
+// A window limit as read when the item was loaded; one that is no time of day
+// raises the conversion error of its text.
+Ms windowLimit(const TimeOfDayText &limit)
+{
+    if (const std::optional<int> seconds = limit.value())
+        return Ms(*seconds) * 1000;
+    return TimeOfDay(limit.text());
 }
 
 double &extraOf(SurchargeExtras &extras, int block)
@@ -78,6 +87,15 @@ double &extraOf(SurchargeExtras &extras, int block)
 }
 
 } // namespace
+
+std::optional<int> NamedWeekdayKeys(QStringView days)
+{
+    int keys = 0;
+    for (std::size_t bit = 0; bit < kWeekdayKeys.size(); ++bit)
+        if (days.contains(kWeekdayKeys[bit]))
+            keys |= 1 << bit;
+    return keys;
+}
 
 QString SurchargeItem::DaysText(const std::array<bool, 7> &mondayToSunday, bool feier)
 {
@@ -91,9 +109,12 @@ QString SurchargeItem::DaysText(const std::array<bool, 7> &mondayToSunday, bool 
     return text;
 }
 
-int SurchargePercentage(const QString &text)
+int SurchargePercentage(const WholeNumberText &text)
 {
-    return StrictInteger(text);
+    // The error is built from the text only when it gives no number.
+    if (const std::optional<int> value = text.value())
+        return *value;
+    return StrictInteger(text.text());
 }
 
 double BlockTimeInWindow(double start, double end, double windowStart, double windowEnd)
@@ -144,8 +165,8 @@ SurchargeExtras SurchargeExtrasOf(const QList<SurchargeItem> &items, QStringView
                     addCredit(extraOf(extras, block), pct, *b.sum);
             }
         } else if (dayMatches) {
-            const Ms windowStart = TimeOfDay(item.from);
-            const Ms windowEnd = TimeOfDay(item.till);
+            const Ms windowStart = windowLimit(item.from);
+            const Ms windowEnd = windowLimit(item.till);
             for (const DayBreak &pause : breaks)
                 addCredit(extras.breaks, pct, breakTimeInWindow(TimeOfDayOf(pause.PVon), TimeOfDayOf(pause.PBis),
                                                                windowStart, windowEnd));

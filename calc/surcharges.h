@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/day_time_arithmetic.h"
+#include "calc/time_values.h"
 
 #include <QList>
 #include <QString>
@@ -8,15 +9,21 @@
 #include <array>
 #include <optional>
 
+// The weekday keys ("Mo" … "So", then "Ve" for the event row) that a days
+// text names, one bit each from bit 0: "\"Sa\"\"So\"" gives bits 5 and 6.
+std::optional<int> NamedWeekdayKeys(QStringView days);
+// A days text read once when set (value(): its NamedWeekdayKeys).
+using WeekdaysText = ParsedText<&NamedWeekdayKeys>;
+
 // One loaded surcharge item (`taufschlag`).
 struct SurchargeItem {
     int id = 0;              // `Aufschlaege`.`ID`
-    QString days;            // quoted day names, for example "\"Sa\"\"So\"\"Feier\"" (see DaysText)
+    WeekdaysText days;           // quoted day names, for example "\"Sa\"\"So\"\"Feier\"" (see DaysText)
     bool holiday = false;    // `Feier`: applies on holidays
     bool wholeDay = false;   // `Ganz`: the whole day instead of the window
-    QString from;            // `Von`: window start, time of day
-    QString till;            // `Bis`: window end, time of day
-    QString percentage;      // `Aufschlag`: whole number of percent, as text
+    TimeOfDayText from;          // `Von`: window start, time of day
+    TimeOfDayText till;          // `Bis`: window end, time of day
+    WholeNumberText percentage;  // `Aufschlag`: whole number of percent, as text
 
     // The days text of the flags `Mo` … `So` (Monday first) and `Feier`:
     // each set name enclosed in double quotes, joined without separator.
@@ -73,7 +80,7 @@ struct SurchargeExtras {
 // The integer value of a percentage text. A text that is not a whole number
 // (12,5; empty) raises the ConversionError "''<text>'' ist kein gültiger
 // Integerwert", which aborts the save.
-int SurchargePercentage(const QString &text);
+int SurchargePercentage(const WholeNumberText &text);
 
 // The time the block [start, end] spends inside the window [windowStart,
 // windowEnd], all times of day as date-time values. An end earlier than the

@@ -71,7 +71,7 @@ int timeField(const char16_t *text, qsizetype size, qsizetype &position, int max
 
 } // namespace
 
-int StrictInteger(QStringView text)
+std::optional<int> WholeNumber(QStringView text)
 {
     // Plain digits, as stored, are read in place; anything else goes the platform's way.
     if (!text.isEmpty() && text.size() <= 9) {
@@ -90,8 +90,15 @@ int StrictInteger(QStringView text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("''%1'' ist kein gültiger Integerwert").arg(text));
+        return std::nullopt;
     return value;
+}
+
+int StrictInteger(QStringView text)
+{
+    if (const std::optional<int> value = WholeNumber(text))
+        return *value;
+    throw ConversionError(QStringLiteral("''%1'' ist kein gültiger Integerwert").arg(text));
 }
 
 std::optional<int> TimeOfDaySeconds(QStringView text)
@@ -145,6 +152,21 @@ QString MinutesToTime(int minutes)
     return hoursDotMinutes(minutes < 0, absolute / 60, absolute % 60);
 }
 
+namespace {
+
+// The first position of c in a typed time, or -1. Typed times are a few
+// characters long: a plain loop, without the library's search set-up.
+qsizetype firstIndexOf(QStringView text, char16_t c)
+{
+    const char16_t *characters = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (characters[i] == c)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 QString NormalizeTimeInput(const QString &typed, bool validationOff)
 {
     if (typed.isEmpty())
@@ -159,14 +181,14 @@ QString NormalizeTimeInput(const QString &typed, bool validationOff)
     // Built once: sign, leading zeros, the typed text with its first comma as
     // point (or with ".00" when it has no point), trailing zeros.
     QStringView body(typed);
-    const bool negative = body.contains(QLatin1Char('-'));
+    const bool negative = firstIndexOf(body, u'-') >= 0;
     if (negative)
         body = body.mid(1);
     QVarLengthArray<char16_t, 48> text;
     if (negative)
         text.append(u'-');
-    const qsizetype comma = body.indexOf(QLatin1Char(','));
-    qsizetype point = body.indexOf(QLatin1Char('.'));
+    const qsizetype comma = firstIndexOf(body, u',');
+    qsizetype point = firstIndexOf(body, u'.');
     if (comma >= 0 && (point < 0 || comma < point))
         point = comma;
     const char16_t *leading = point == 1 ? u"0" : point == 0 ? u"00" : u"";

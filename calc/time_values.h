@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/parsed_text.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -14,6 +16,8 @@
 // sign allowed); throws ConversionError "''<text>'' ist kein gültiger
 // Integerwert" for anything else. Plain digits are read without allocating.
 int StrictInteger(QStringView text);
+// The same reading without the error: nothing for a text that is no whole number.
+std::optional<int> WholeNumber(QStringView text);
 
 // Signed minutes of a time text; "" and "00.00" are 0. Throws ConversionError
 // when the hours or minutes are not integers.
@@ -44,6 +48,11 @@ bool IsTimeOfDayText(QStringView text);
 // Seconds of the day of a time of day as TimeTextToDateTime accepts it;
 // nothing for any other text. Reads the text in place, allocating nothing.
 std::optional<int> TimeOfDaySeconds(QStringView text);
+
+// A time-of-day text read once when set (value(): its TimeOfDaySeconds).
+using TimeOfDayText = ParsedText<&TimeOfDaySeconds>;
+// A whole-number text read once when set (value(): its WholeNumber).
+using WholeNumberText = ParsedText<&WholeNumber>;
 
 // True when the text is already a normalised time text: digits, at least two
 // before the point and exactly two after it (NormalizeTimeInput leaves it as

@@ -92,7 +92,7 @@ WorkingTimeRules WorkingTimeRules::fromSettings(const QString &mittag, const QSt
     return rules;
 }
 
-std::optional<int> MiddayMinimumSeconds(const QString &MinPause)
+std::optional<int> MiddayMinimumSeconds(QStringView MinPause)
 {
     constexpr qsizetype kLongest = 8; // "HH.MM.SS" would already fail with ".00" appended
     if (MinPause.isEmpty() || MinPause.size() > kLongest)
@@ -106,20 +106,15 @@ std::optional<int> MiddayMinimumSeconds(const QString &MinPause)
 QStringList UnusableRuleValues(const WorkingTimeRules &rules)
 {
     QStringList labels;
-    const auto required = [&labels](const QString &value, const char *label) {
-        if (!IsTimeOfDayText(value))
+    const auto unusable = [&labels](const auto &value, bool required, const char *label) {
+        if ((required || !value.isEmpty()) && !value.value())
             labels << QString::fromUtf8(label);
     };
-    const auto optional = [&labels](const QString &value, const char *label) {
-        if (!value.isEmpty() && !IsTimeOfDayText(value))
-            labels << QString::fromUtf8(label);
-    };
-    required(rules.BeginnGrenzzeit, "Beginn Grenzzeit");
-    required(rules.EndeGrenzzeit, "Ende Grenzzeit");
-    required(rules.maxBlockeingabe, "Max. Blockeingabe");
-    if (!rules.MinPause.isEmpty() && !MiddayMinimumSeconds(rules.MinPause))
-        labels << QStringLiteral("Mindestlänge Pause Mittags");
-    optional(rules.MaxTagesstunden, "Max. Tagesstunden");
+    unusable(rules.BeginnGrenzzeit, true, "Beginn Grenzzeit");
+    unusable(rules.EndeGrenzzeit, true, "Ende Grenzzeit");
+    unusable(rules.maxBlockeingabe, true, "Max. Blockeingabe");
+    unusable(rules.MinPause, false, "Mindestlänge Pause Mittags");
+    unusable(rules.MaxTagesstunden, false, "Max. Tagesstunden");
     return labels;
 }
 

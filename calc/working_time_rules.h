@@ -1,9 +1,20 @@
 #pragma once
 
+#include "calc/time_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
+
+// The midday minimum as the gap rule reads it: `MinPause` with ".00"
+// appended, parsed as hours.minutes.seconds, so that "00.30" is half an hour
+// and a stored "1" one hour. Nothing when `MinPause` is empty or gives no
+// time that way.
+std::optional<int> MiddayMinimumSeconds(QStringView MinPause);
+
+// A midday minimum text read once when set (value(): its MiddayMinimumSeconds).
+using MiddayMinimumText = ParsedText<&MiddayMinimumSeconds>;
 
 // The rule values of one `Zeitdefinitionen` row as the day
 // computation applies them to the shown employee. The
@@ -11,14 +22,14 @@
 // system uses for an empty column.
 struct WorkingTimeRules {
     bool Veranstaltungszeile = true; // event row shown and counted (true when empty)
-    QString MaxTagesstunden;         // maximum day hours, time text; empty = no maximum
+    TimeOfDayText MaxTagesstunden;   // maximum day hours, time text; empty = no maximum
     int MaxAction = 2;               // 1 message only, 2 day total emptied, 3 total cut to the maximum
-    QString MinPause;                // minimum midday gap, time text; also the `autopause` deduction
+    MiddayMinimumText MinPause;      // minimum midday gap, time text; also the `autopause` deduction
     double MinPauseabends = 0;       // minimum evening gap as a date-time value (0 when empty)
     QString MaxMinSchwanger;         // maximum for minors and pregnant employees: stored, applied by no rule
-    QString maxBlockeingabe;         // maximum length of one block, time text
-    QString BeginnGrenzzeit;         // release window start, time of day
-    QString EndeGrenzzeit;           // release window end, time of day
+    TimeOfDayText maxBlockeingabe;   // maximum length of one block, time text
+    TimeOfDayText BeginnGrenzzeit;   // release window start, time of day
+    TimeOfDayText EndeGrenzzeit;     // release window end, time of day
     int Grenzzeitaction = 2;         // 1 message only, 2 sums emptied, 3 times moved into the window
     double firstminsumme = 0;        // first threshold of worked time (date-time value)
     double firstminpause = 0;        // minimum break total from the first threshold on
@@ -39,11 +50,6 @@ struct WorkingTimeRules {
     bool operator==(const WorkingTimeRules &) const = default;
 };
 
-// The midday minimum as the gap rule reads it: `MinPause` with ".00"
-// appended, parsed as hours.minutes.seconds, so that "00.30" is half an hour
-// and a stored "1" one hour. Nothing when `MinPause` is empty or gives no
-// time that way.
-std::optional<int> MiddayMinimumSeconds(const QString &MinPause);
 
 // The dialog labels (without colon) of the time texts of `rules` that the day
 // computation parses but could not: an empty or invalid release window limit or

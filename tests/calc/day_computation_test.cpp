@@ -413,6 +413,25 @@ TEST(EntryDateLabel, NamesTheWeekdayAndTheDate)
     EXPECT_EQ(EntryDateLabel(row), QString());
 }
 
+// The weekday worked out in place agrees with QDate on every day of five
+// centuries, on the years around the missing year 0, and refuses what QDate
+// refuses (day 0, 29 February of a common year, 31 April, month 13, year 0).
+TEST(DayOfWeekOf, AgreesWithQDate)
+{
+    const auto check = [](int year) {
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                const QDate date(year, month, day);
+                ASSERT_EQ(DayOfWeekOf(year, month, day), date.isValid() ? date.dayOfWeek() : 0)
+                    << year << '-' << month << '-' << day;
+            }
+    };
+    for (int year = 1700; year <= 2200; ++year)
+        check(year);
+    for (int year = -801; year <= 401; ++year)
+        check(year);
+}
+
 TEST(HalfTargetTime, DropsTheSeconds)
 {
     EXPECT_EQ(HalfTargetTime("08.00"), QStringLiteral("04.00"));

@@ -515,6 +515,24 @@ TEST(SurchargeItem, DaysTextQuotesEachSetDay)
     EXPECT_EQ(SurchargeItem::DaysText({}, false), QString());
 }
 
+// The days an item names are read once, as one bit per weekday key; a text
+// like "Feier" names none of them.
+TEST(SurchargeItem, DaysAreReadAsTheWeekdayKeysTheyName)
+{
+    const auto keys = [](const char *days) { return *WeekdaysText(QString::fromUtf8(days)).value(); };
+    EXPECT_EQ(keys("\"Mo\"\"Di\"\"Mi\"\"Do\"\"Fr\"\"Sa\"\"So\"\"Feier\""), 0x7F);
+    EXPECT_EQ(keys("\"Sa\"\"So\""), (1 << 5) | (1 << 6));
+    EXPECT_EQ(keys("\"Feier\""), 0);
+    EXPECT_EQ(keys(""), 0);
+    SurchargeItem item = WholeDay("\"Mo\"", "50");
+    std::array<SurchargeBlock, 3> blocks{};
+    blocks[0] = {"08.00", "12.00", "04.00", true, false};
+    EXPECT_GT(ComputeSurchargeExtras({item}, "Mo", false, blocks, {}).morning, 0);
+    item.days = QStringLiteral("\"Di\"");
+    EXPECT_EQ(ComputeSurchargeExtras({item}, "Mo", false, blocks, {}).morning, 0);
+    EXPECT_EQ(ComputeSurchargeExtras({item}, "Ve", false, blocks, {}).morning, 0);
+}
+
 TEST(SurchargePercentage, IsAWholeNumber)
 {
     EXPECT_EQ(SurchargePercentage("25"), 25);

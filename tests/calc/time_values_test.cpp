@@ -129,6 +129,31 @@ TEST(TimeTextToDateTime, RejectsAnythingElseWithTheGermanMessage)
     }
 }
 
+// A rule text carries the value it gives wherever it is set, copied or
+// emptied; two texts are equal when their texts are.
+TEST(ParsedText, TheValueFollowsTheText)
+{
+    TimeOfDayText limit;
+    EXPECT_TRUE(limit.isEmpty());
+    EXPECT_FALSE(limit.value());
+    limit = QStringLiteral("06.30");
+    EXPECT_EQ(limit.value(), 6 * 3600 + 30 * 60);
+    const TimeOfDayText copy = limit;
+    limit = QStringLiteral("24.00");
+    EXPECT_FALSE(limit.value());
+    EXPECT_EQ(copy.value(), 6 * 3600 + 30 * 60);
+    EXPECT_TRUE(copy == QStringLiteral("06.30"));
+    EXPECT_FALSE(copy == limit);
+    limit.clear();
+    EXPECT_TRUE(limit == TimeOfDayText());
+    EXPECT_FALSE(limit.value());
+
+    WholeNumberText percentage = QStringLiteral("25");
+    EXPECT_EQ(percentage.value(), 25);
+    percentage = QStringLiteral("12,5");
+    EXPECT_FALSE(percentage.value());
+}
+
 TEST(DateTimeValues, CountDaysSinceThe30thOfDecember1899)
 {
     EXPECT_EQ(DateToDateTimeValue(QDate(1899, 12, 30)), 0.0);

@@ -48,7 +48,7 @@ QLineEdit *TimeOfDayEdit()
     return edit;
 }
 
-QString TimeOfDayText(const QLineEdit *edit)
+QString typedTimeOfDay(const QLineEdit *edit)
 {
     const QString text = edit->text();
     return text.contains(QRegularExpression(QStringLiteral("[0-9]"))) ? text : QString();
@@ -165,8 +165,8 @@ SurchargeDefinition SurchargeDialog::entered() const
         definition.days[day] = m_dayBoxes[day]->isChecked();
     definition.Feier = m_holidayBox->isChecked();
     definition.Ganz = m_wholeDayBox->isChecked();
-    definition.Von = TimeOfDayText(m_fromEdit);
-    definition.Bis = TimeOfDayText(m_tillEdit);
+    definition.Von = typedTimeOfDay(m_fromEdit);
+    definition.Bis = typedTimeOfDay(m_tillEdit);
     definition.Aufschlag = m_percentageEdit->text();
     return definition;
 }
