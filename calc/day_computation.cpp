@@ -639,15 +639,14 @@ DayComputationResult EingabenDSUpdateData(const DayRow &row, const DayContext &c
 
 QStringView EntryWeekdayKey(const DayRow &row)
 {
-    static constexpr char16_t kKeys[7][3] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
     if (row.Tag == 0)
         return {};
     if (row.isEventRow())
-        return u"Ve";
+        return kWeekdayKeys[kEventRowKey];
     const int dayOfWeek = row.dayOfWeek();
     if (dayOfWeek == 0)
         return {};
-    return QStringView(kKeys[dayOfWeek - 1], 2);
+    return kWeekdayKeys[std::size_t(dayOfWeek - 1)];
 }
 
 QString EntryDateLabel(const DayRow &row)

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
+#include <array>
 #include <optional>
 
 // The ISO day of the week (1 = Monday … 7 = Sunday) of a date of the
@@ -26,6 +28,11 @@ constexpr int DayOfWeekOf(int year, int month, int day)
     const long long sinceEpoch = era * 146097 + dayOfEra - 719468;
     return int(((sinceEpoch + 3) % 7 + 7) % 7) + 1;
 }
+
+// The weekday keys of the rows' `Datum` labels, Monday first, then "Ve" of
+// the event row; surcharge items name their days with the same keys.
+inline constexpr std::array<QStringView, 8> kWeekdayKeys = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So", u"Ve"};
+inline constexpr std::size_t kEventRowKey = 7;
 
 // `Tag` of the one event row of every week.
 inline constexpr int kEventRowTag = 500;

@@ -1,5 +1,6 @@
 #include "calc/surcharges.h"
 
+#include "calc/day_row.h"
 #include "calc/day_time_arithmetic.h"
 #include "calc/time_values.h"
 #include "core/app_error.h"
@@ -60,8 +61,6 @@ Ms breakTimeInWindow(Ms breakStart, Ms breakEnd, Ms windowStart, Ms windowEnd)
     return 0;
 }
 
-constexpr std::array<QStringView, 8> kWeekdayKeys = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So", u"Ve"};
-
 // Whether the days text names the weekday key ("Mo" in "\"Mo\"\"Di\"").
 bool namesDay(const WeekdaysText &days, QStringView key)
 {
@@ -99,11 +98,10 @@ std::optional<int> NamedWeekdayKeys(QStringView days)
 
 QString SurchargeItem::DaysText(const std::array<bool, 7> &mondayToSunday, bool feier)
 {
-    static const char *const names[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     QString text;
     for (int day = 0; day < 7; ++day)
         if (mondayToSunday[std::size_t(day)])
-            text += QLatin1Char('"') + QLatin1String(names[day]) + QLatin1Char('"');
+            text += QLatin1Char('"') + kWeekdayKeys[std::size_t(day)].toString() + QLatin1Char('"');
     if (feier)
         text += QLatin1String("\"Feier\"");
     return text;
