@@ -5,6 +5,8 @@
 
 #include "core/app_error.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -62,27 +64,6 @@ bool isZeroTimeText(QStringView text)
     return c[0] == u'0' && (size == 4 || c[1] == u'0');
 }
 
-// A start or end as the grid writes it, "HH.MM" with a valid hour and minute,
-// read in place; nothing for every other form, which goes the long way
-// (normalised, then read as any time of day). For this form both ways agree.
-std::optional<Ms> gridTimeOfDay(QStringView text)
-{
-    if (text.size() != 5 || text[2] != u'.')
-        return std::nullopt;
-    int digits[4];
-    for (int i : {0, 1, 3, 4}) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        digits[i < 2 ? i : i - 1] = c - u'0';
-    }
-    const int hours = digits[0] * 10 + digits[1];
-    const int minutes = digits[2] * 10 + digits[3];
-    if (hours > 23 || minutes > 59)
-        return std::nullopt;
-    return Ms(hours * 60 + minutes) * kMsPerMinute;
-}
-
 bool containsHolidayMarker(const QString &text)
 {
     for (const QChar c : text)
@@ -102,6 +83,12 @@ QString hoursMinutesSeconds(Ms ms)
 }
 
 constexpr Ms kOneSecond = 1000;
+
+// The message of a midday or evening gap below its minimum, built in one piece.
+QString gapBelowMinimumMessage(QStringView minimum)
+{
+    return QStringLiteral("Das Minimum von ") % minimum % QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!");
+}
 
 // Half of a target time; throws ConversionError when the target is no time of day.
 Ms halfTargetDuration(const QString &target)
@@ -152,10 +139,10 @@ private:
     // loaded; reported (once per save) and left out when it is no time.
     std::optional<Ms> requiredRuleTime(const TimeOfDayText &rule)
     {
-        if (const std::optional<int> seconds = rule.value())
-            return Ms(*seconds) * 1000;
-        m_log.reportUnusableRuleValues(m_context.rules);
-        return std::nullopt;
+        const std::optional<Ms> time = RuleTime(rule);
+        if (!time)
+            m_log.reportUnusableRuleValues(m_context.rules);
+        return time;
     }
 
     // The midday minimum `MinPause`: empty means none; a value that gives no
@@ -165,8 +152,8 @@ private:
         const MiddayMinimumText &minimum = m_context.rules.MinPause;
         if (minimum.isEmpty())
             return 0;
-        if (const std::optional<int> seconds = minimum.value())
-            return Ms(*seconds) * 1000;
+        if (const std::optional<Ms> time = RuleTime(minimum))
+            return *time;
         m_log.reportUnusableRuleValues(m_context.rules);
         return 0;
     }
@@ -188,9 +175,9 @@ private:
     }
 
     // A rule violation: its message, the listed sums and the day total emptied, and the computation stops.
-    bool stopWith(const char *message, std::initializer_list<int> emptiedSums)
+    bool stopWith(const QString &message, std::initializer_list<int> emptiedSums)
     {
-        m_log.ShowEntryError(QString::fromUtf8(message));
+        m_log.ShowEntryError(message);
         for (int block : emptiedSums)
             sum(block).clear();
         m_row.tges.clear();
@@ -382,12 +369,9 @@ void DayComputation::normalise()
     for (std::size_t i = 0; i < fields.size(); ++i) {
         QString &field = *fields[i].first;
         if (fields[i].second && !field.isEmpty()) {
-            columnTime(i) = gridTimeOfDay(field);
-            if (!columnTime(i)) {
-                if (!IsNormalTimeText(field))
-                    field = NormalizeTimeInput(field, true);
-                columnTime(i) = TimeOfDay(field);
-            }
+            if (!IsNormalTimeText(field))
+                field = NormalizeTimeInput(field, true);
+            columnTime(i) = TimeOfDay(field);
         }
         if (i + 1 < fields.size() && isZeroTimeText(field)) {
             field.clear();
@@ -458,26 +442,15 @@ bool DayComputation::checkGapsAndOrder()
     // 14. Minimum midday gap: (afternoon start + 1 s) − morning end below the minimum.
     if (afternoon.start && morning.end && !halfDay(AfternoonBlock)) {
         const Ms minimum = middayMinimum();
-        if (minimum > 0 && *afternoon.start + kOneSecond - *morning.end < minimum) {
-            m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + m_context.rules.MinPause.text() +
-                                 QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
-            sum(MorningBlock).clear();
-            sum(AfternoonBlock).clear();
-            m_row.tges.clear();
-            return false;
-        }
+        if (minimum > 0 && *afternoon.start + kOneSecond - *morning.end < minimum)
+            return stopWith(gapBelowMinimumMessage(m_context.rules.MinPause.text()), {MorningBlock, AfternoonBlock});
     }
 
     // 15. Minimum evening gap.
     const Ms eveningMinimum = FromDateTime(m_context.rules.MinPauseabends);
     if (evening.start && afternoon.end && eveningMinimum > 0 && !halfDay(EveningBlock) &&
         *evening.start + kOneSecond - *afternoon.end < eveningMinimum) {
-        m_log.ShowEntryError(QStringLiteral("Das Minimum von ") + hoursMinutesSeconds(eveningMinimum) +
-                             QStringLiteral(" Stunden für die Pause wurde nicht eingehalten!"));
-        sum(AfternoonBlock).clear();
-        sum(EveningBlock).clear();
-        m_row.tges.clear();
-        return false;
+        return stopWith(gapBelowMinimumMessage(hoursMinutesSeconds(eveningMinimum)), {AfternoonBlock, EveningBlock});
     }
 
     // 16. Block order.
@@ -606,20 +579,12 @@ void DayComputation::computeDayTotal()
 
 QStringList DayComputationResult::entryErrors() const
 {
-    QStringList texts;
-    for (const DayMessage &message : messages)
-        if (message.channel == DayMessage::Channel::ShowEntryError)
-            texts << message.text;
-    return texts;
+    return MessageTexts(messages, DayMessage::Channel::ShowEntryError);
 }
 
 QStringList DayComputationResult::dialogErrors() const
 {
-    QStringList texts;
-    for (const DayMessage &message : messages)
-        if (message.channel == DayMessage::Channel::ErrorDialog)
-            texts << message.text;
-    return texts;
+    return MessageTexts(messages, DayMessage::Channel::ErrorDialog);
 }
 
 DayConversionError::DayConversionError(const QString &message, QList<DayMessage> shownBefore)

@@ -20,6 +20,16 @@ struct DayMessage {
 
 inline constexpr const char *kEntryErrorDialogTitle = "Eingabefehler:";
 
+// The texts of one channel, in the order they are shown.
+inline QStringList MessageTexts(const QList<DayMessage> &messages, DayMessage::Channel channel)
+{
+    QStringList texts;
+    for (const DayMessage &message : messages)
+        if (message.channel == channel)
+            texts << message.text;
+    return texts;
+}
+
 // The messages of one save in the order they are shown.
 class DayMessageLog
 {

@@ -31,12 +31,33 @@ inline double ToDateTime(Ms ms)
     return double(ms) / double(kMsPerDay);
 }
 
+// Seconds as the time readers give them, in milliseconds.
+inline std::optional<Ms> SecondsToMs(std::optional<int> seconds)
+{
+    return seconds ? std::optional<Ms>(Ms(*seconds) * 1000) : std::nullopt;
+}
+
+// A rule time read when it was loaded, in milliseconds; nothing when its text gives no time.
+template <std::optional<int> (*Read)(QStringView)>
+std::optional<Ms> RuleTime(const ParsedText<Read> &rule)
+{
+    return SecondsToMs(rule.value());
+}
+
 // A time of day (`TimeTextToDateTime`); throws ConversionError for anything else.
 inline Ms TimeOfDay(const QString &text)
 {
-    if (const auto seconds = TimeOfDaySeconds(text))
-        return Ms(*seconds) * 1000;
+    if (const auto ms = SecondsToMs(TimeOfDaySeconds(text)))
+        return *ms;
     return FromDateTime(TimeTextToDateTime(text)); // throws the conversion error
+}
+
+// The same for a time of day read when it was loaded.
+inline Ms TimeOfDay(const TimeOfDayText &text)
+{
+    if (const auto ms = RuleTime(text))
+        return *ms;
+    return TimeOfDay(text.text()); // throws the conversion error
 }
 
 // The time of day of a date-time value that may carry a date.

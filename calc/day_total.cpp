@@ -2,6 +2,8 @@
 
 #include "calc/day_time_arithmetic.h"
 
+#include <QStringBuilder>
+
 using namespace day_time;
 
 namespace {
@@ -98,13 +100,12 @@ DayTotalResult ComputeDayTotal(const DayTotalInput &input, const QList<DayBreak>
             limited += sumOf(copies[MorningBlock]);
         std::optional<Ms> maximum;
         if (!input.holidayMarker && !rules.MaxTagesstunden.isEmpty()) {
-            if (const auto seconds = rules.MaxTagesstunden.value())
-                maximum = Ms(*seconds) * 1000;
-            else
+            maximum = RuleTime(rules.MaxTagesstunden);
+            if (!maximum)
                 log.reportUnusableRuleValues(rules);
         }
         if (maximum && limited > *maximum) {
-            log.ShowEntryError(QStringLiteral("Zeit reicht über das Maximum von ") + rules.MaxTagesstunden.text() +
+            log.ShowEntryError(QStringLiteral("Zeit reicht über das Maximum von ") % rules.MaxTagesstunden.text() %
                                QStringLiteral(" Stunden heraus!"));
             if (rules.MaxAction == 2) {
                 tges.clear();

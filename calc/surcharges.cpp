@@ -71,15 +71,6 @@ bool namesDay(const WeekdaysText &days, QStringView key)
     return !key.isEmpty() && days.text().contains(key);
 }
 
-// A window limit as read when the item was loaded; one that is no time of day
-// raises the conversion error of its text.
-Ms windowLimit(const TimeOfDayText &limit)
-{
-    if (const std::optional<int> seconds = limit.value())
-        return Ms(*seconds) * 1000;
-    return TimeOfDay(limit.text());
-}
-
 double &extraOf(SurchargeExtras &extras, int block)
 {
     return block == 0 ? extras.morning : block == 1 ? extras.afternoon : extras.evening;
@@ -163,8 +154,8 @@ SurchargeExtras SurchargeExtrasOf(const QList<SurchargeItem> &items, QStringView
                     addCredit(extraOf(extras, block), pct, *b.sum);
             }
         } else if (dayMatches) {
-            const Ms windowStart = windowLimit(item.from);
-            const Ms windowEnd = windowLimit(item.till);
+            const Ms windowStart = TimeOfDay(item.from);
+            const Ms windowEnd = TimeOfDay(item.till);
             for (const DayBreak &pause : breaks)
                 addCredit(extras.breaks, pct, breakTimeInWindow(TimeOfDayOf(pause.PVon), TimeOfDayOf(pause.PBis),
                                                                windowStart, windowEnd));

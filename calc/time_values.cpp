@@ -13,7 +13,6 @@ namespace {
 
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 
-
 // Writes `value` with at least two digits (one leading zero for 0…9) at `out`; returns the end.
 char *twoOrMoreDigits(char *out, qint64 value)
 {
@@ -50,6 +49,17 @@ int digitAt(const char16_t *text, qsizetype i)
     return value <= 9 ? int(value) : -1;
 }
 
+// The first position of c in a time text, or -1. Time texts are a few
+// characters long: a plain loop, without the library's search set-up.
+qsizetype firstIndexOf(QStringView text, char16_t c)
+{
+    const char16_t *characters = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (characters[i] == c)
+            return i;
+    return -1;
+}
+
 // One or two digits at `position`, within [0, maximum]; moves `position` past
 // them. -1 for anything else.
 int timeField(const char16_t *text, qsizetype size, qsizetype &position, int maximum)
@@ -76,15 +86,10 @@ std::optional<int> WholeNumber(QStringView text)
     // Plain digits, as stored, are read in place; anything else goes the platform's way.
     if (!text.isEmpty() && text.size() <= 9) {
         int value = 0;
-        bool digits = true;
-        for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - '0');
-        }
-        if (digits)
+        qsizetype i = 0;
+        for (int digit; i < text.size() && (digit = digitAt(text.utf16(), i)) >= 0; ++i)
+            value = value * 10 + digit;
+        if (i == text.size())
             return value;
     }
     bool ok = false;
@@ -130,12 +135,12 @@ int TimeToMinutes(const QString &text)
     if (text.isEmpty() || text == QLatin1String("00.00"))
         return 0;
     QStringView rest(text);
-    const bool negative = rest.contains(QLatin1Char('-'));
+    const bool negative = firstIndexOf(rest, u'-') >= 0;
     if (negative)
         rest = rest.mid(1);
     int hours = 0;
     int minutes = 0;
-    const qsizetype point = rest.indexOf(QLatin1Char('.'));
+    const qsizetype point = firstIndexOf(rest, u'.');
     if (point >= 0) {
         hours = StrictInteger(rest.left(point));
         minutes = StrictInteger(rest.mid(point + 1, 2));
@@ -151,21 +156,6 @@ QString MinutesToTime(int minutes)
     const qint64 absolute = std::llabs(static_cast<qint64>(minutes));
     return hoursDotMinutes(minutes < 0, absolute / 60, absolute % 60);
 }
-
-namespace {
-
-// The first position of c in a typed time, or -1. Typed times are a few
-// characters long: a plain loop, without the library's search set-up.
-qsizetype firstIndexOf(QStringView text, char16_t c)
-{
-    const char16_t *characters = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (characters[i] == c)
-            return i;
-    return -1;
-}
-
-} // namespace
 
 QString NormalizeTimeInput(const QString &typed, bool validationOff)
 {

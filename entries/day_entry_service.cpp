@@ -237,15 +237,6 @@ DayRowSaveResult saveDayRow(Session &session, const DayRow &shown, const DayRow 
     return result;
 }
 
-QStringList textsOf(const QList<DayMessage> &messages, DayMessage::Channel channel)
-{
-    QStringList texts;
-    for (const DayMessage &message : messages)
-        if (message.channel == channel)
-            texts << message.text;
-    return texts;
-}
-
 } // namespace
 
 // --- Calculated columns ----------------------------------------------------------------
@@ -357,12 +348,12 @@ QStringList DayRowAuditLines(const QDate &realdate, const QList<DayColumnTexts> 
 
 QStringList DayRowSaveResult::entryErrors() const
 {
-    return textsOf(messages, DayMessage::Channel::ShowEntryError);
+    return MessageTexts(messages, DayMessage::Channel::ShowEntryError);
 }
 
 QStringList DayRowSaveResult::dialogErrors() const
 {
-    return textsOf(messages, DayMessage::Channel::ErrorDialog);
+    return MessageTexts(messages, DayMessage::Channel::ErrorDialog);
 }
 
 DayRowSaveResult SaveDayRow(Session &session, const DayRow &shown, const DayRow &edited, int planSelection,
